@@ -99,8 +99,6 @@ struct Utf8Census {
     std::size_t illFormed = 0;
     std::size_t wellFormedWide = 0;
     std::size_t cutShort = 0;
-    // The ill-formed bytes of the sequences cut short.
-    std::size_t cutShortBytes = 0;
 
     // Whether more than half, or a quarter at least, of the bytes counted
     // are in well-formed sequences.
@@ -135,7 +133,6 @@ Utf8Census utf8Census(std::string_view b) {
                 const bool cut = valid > 1 && byteAt(b, i) <= 0xF0;
                 run.illFormed += valid;
                 run.cutShort += cut;
-                run.cutShortBytes += cut ? valid : 0;
                 i += valid;
             } else {
                 std::int32_t at = std::int32_t(i);
@@ -160,7 +157,6 @@ Utf8Census utf8Census(std::string_view b) {
         census.illFormed += run.illFormed;
         census.wellFormedWide += run.wellFormedWide;
         census.cutShort += run.cutShort;
-        census.cutShortBytes += run.cutShortBytes;
     }
     return census;
 }
