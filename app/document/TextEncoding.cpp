@@ -20,6 +20,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#ifdef FOLIVO_CHARSET_TRACE
+#include <cstdio>
+#endif
 
 namespace folivo::encoding {
 
@@ -1145,6 +1148,9 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         const std::size_t signs = signsInWords(text);
         const std::size_t odd = letterPairCost(text.substr(0, kWeighedCharacters), contender.charset) +
                                 oddity(text, std::numeric_limits<std::size_t>::max(), contender.charset.empty());
+#ifdef FOLIVO_CHARSET_TRACE
+        fprintf(stderr, "  contender '%s' signs=%zu odd=%zu\n", contender.charset.c_str(), signs, odd);
+#endif
         if (best && (signs > bestSigns || (signs == bestSigns && odd >= bestOddity))) continue;
         best = std::move(contender);
         bestSigns = signs;
@@ -1190,6 +1196,9 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         appendDecoded(text, head, *table);
         std::size_t breadth = 0;
         std::size_t odd = letterPairCost(text, charset, enough, &breadth);
+#ifdef FOLIVO_CHARSET_TRACE
+        fprintf(stderr, "  try %s signs=%zu pairs=%zu enough=%zu\n", charset.c_str(), signs, odd, enough);
+#endif
         if (odd >= enough) continue;
         appendDecoded(text, sample.substr(text.size()), *table);
         // Signs in words and the oddity are the text's alone: a reading the
@@ -1218,6 +1227,9 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
             if (!fit->betterThan(*bestFit, kClearFit) && !wider && letters <= bestLetters) continue;
         }
+#ifdef FOLIVO_CHARSET_TRACE
+        fprintf(stderr, "  win %s signs=%zu odd=%zu breadth=%zu\n", charset.c_str(), signs, odd, breadth);
+#endif
         bestFit = fit;
         best = Reading{charset, std::move(text)};
         bestOddity = odd;

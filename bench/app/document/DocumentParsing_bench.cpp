@@ -248,6 +248,12 @@ void encodingSizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+// The judgement alone, on files of 20 MB.
+void judgedSize(benchmark::internal::Benchmark* b) {
+    b->Arg(20 * 1000 * 1000);
+    b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_Decode)->Apply(sizes);
 // Valid UTF-8 of the largest size: what any decoding of it costs in memory.
 BENCHMARK(BM_Decode)->Arg(std::int64_t(128) << 20)->Unit(benchmark::kMillisecond);
@@ -255,28 +261,12 @@ BENCHMARK(BM_DecodeEncoding<windows1251Document>)->Name("BM_DecodeWindows1251")-
 BENCHMARK(BM_DecodeEncoding<windows1250Document>)->Name("BM_DecodeWindows1250")->Apply(encodingSizes);
 BENCHMARK(BM_DecodeEncoding<utf8WithStrayBytes>)->Name("BM_DecodeUtf8WithStrayBytes")->Apply(encodingSizes);
 BENCHMARK(BM_DecodeEncoding<utf16WithoutMark>)->Name("BM_DecodeUtf16WithoutMark")->Apply(encodingSizes);
-constexpr std::int64_t kJudgedBytes = 20 * 1000 * 1000;
-BENCHMARK(BM_JudgeEncoding<windows1250Document>)
-    ->Name("BM_JudgeWindows1250")
-    ->Arg(kJudgedBytes)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JudgeEncoding<windows1251Document>)
-    ->Name("BM_JudgeWindows1251")
-    ->Arg(kJudgedBytes)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JudgeEncoding<windows1252Document>)
-    ->Name("BM_JudgeWindows1252")
-    ->Arg(kJudgedBytes)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JudgeEncoding<windows1254Document>)
-    ->Name("BM_JudgeWindows1254")
-    ->Arg(kJudgedBytes)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JudgeEncoding<latin9Document>)->Name("BM_JudgeLatin9")->Arg(kJudgedBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JudgeEncoding<utf8WithStrayBytes>)
-    ->Name("BM_JudgeUtf8WithStrayBytes")
-    ->Arg(kJudgedBytes)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JudgeEncoding<windows1250Document>)->Name("BM_JudgeWindows1250")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<windows1251Document>)->Name("BM_JudgeWindows1251")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<windows1252Document>)->Name("BM_JudgeWindows1252")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<windows1254Document>)->Name("BM_JudgeWindows1254")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<latin9Document>)->Name("BM_JudgeLatin9")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<utf8WithStrayBytes>)->Name("BM_JudgeUtf8WithStrayBytes")->Apply(judgedSize);
 BENCHMARK(BM_ContentParser)->Apply(sizes);
 BENCHMARK(BM_BlockParser)->Apply(sizes);
 BENCHMARK(BM_InlineParser)->Apply(sizes);
