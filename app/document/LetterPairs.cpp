@@ -1007,7 +1007,8 @@ struct Scored {
 // the sum of each word in the language that reads it best. Names of other
 // languages among English words ("Søren sent his Résumé to Müller's") are
 // each of their own: the text is read so where no more than half of its
-// Latin words hold a letter beyond ASCII.
+// Latin words hold a letter beyond ASCII, and no two such words stand side
+// by side (a line of Azerbaijani under an English one is no list of names).
 constexpr std::size_t kMixedLanguages = 2;
 
 }  // namespace
@@ -1062,7 +1063,7 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     // The Latin words so far, each in the language that reads it best; the
     // Latin words, and those of them that hold a letter beyond ASCII.
     std::size_t mixed = 0, latinWords = 0, latinWordsBeyondAscii = 0;
-    bool beyondAscii = false;
+    bool beyondAscii = false, lastBeyondAscii = false, sideBySide = false;
     const auto endLatinWord = [&] {
         std::size_t least = std::numeric_limits<std::size_t>::max();
         for (const Scored& scored : byScript[std::size_t(Script::latin)])
@@ -1070,6 +1071,8 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         if (least != std::numeric_limits<std::size_t>::max()) mixed += least;
         ++latinWords;
         latinWordsBeyondAscii += beyondAscii;
+        sideBySide = sideBySide || (beyondAscii && lastBeyondAscii);
+        lastBeyondAscii = beyondAscii;
         beyondAscii = false;
         if (fit && wordBeyondAscii) {
             latinWord.push_back(0);
@@ -1083,6 +1086,11 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         wordBeyondAscii = false;
     };
     const auto pair = [&](Script script, std::uint8_t from, std::uint8_t to) {
+        // The Turkish "İ" pairs as the "i" of its small letters does.
+        if (script == Script::latin) {
+            from = tripleSlot(Letter{script, from});
+            to = tripleSlot(Letter{script, to});
+        }
         const std::size_t unaccented = to == 0 && script == Script::greek ? greek.cost() : 0;
         const bool oneLetter = to == 0 && wordLetters == 1 && !afterSign && !clipped && script != Script::hebrew &&
                                script != Script::arabic;
@@ -1100,7 +1108,7 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     // are few enough beyond ASCII to be of several languages is known at
     // its end.
     const auto total = [&](bool end = false) {
-        const bool mayMix = !end || latinWordsBeyondAscii * 2 <= latinWords;
+        const bool mayMix = !end || (latinWordsBeyondAscii * 2 <= latinWords && !sideBySide);
         std::size_t sum = 0;
         for (std::size_t s = 1; s < kScripts; ++s) {
             if (!seen[s] || byScript[s].empty()) continue;

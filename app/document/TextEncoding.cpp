@@ -20,9 +20,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#ifdef FOLIVO_CHARSET_TRACE
-#include <cstdio>
-#endif
 
 namespace folivo::encoding {
 
@@ -698,10 +695,9 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
 // stand, a control character, which the window draws as nothing
 // (ISO-8859-5's reading of Russian capitals in a DOS code page), a direction
 // mark in a text that holds no word written right to left ("ف\u200F
-// plan\u200E", Windows-1256's reading of the Turkish "İş planı"), and the
-// letters of a script that makes no more than two letters of a line of
-// Latin words ("но PLANI", ISO-8859-5's "İŞ PLANI"): a reading whose
-// letters are all of one script is the likelier.
+// plan\u200E", Windows-1256's reading of the Turkish "İş planı"), and a
+// lone letter of another script in a line of Latin words ("ف" there): a
+// reading whose letters are all of one script is the likelier.
 // A control character outweighs every other sign a sample may hold: a
 // reading that shows one loses to any that shows none.
 constexpr std::size_t kControlSigns = sampleBytes;
@@ -722,7 +718,7 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
             if (scripts[at].second > scripts[most].second) most = at;
         if (scriptCount > 1 && scripts[most].first == USCRIPT_LATIN)
             for (std::size_t at = 0; at < scriptCount; ++at)
-                if (at != most && scripts[at].second <= 2) signs += scripts[at].second;
+                if (at != most && scripts[at].second == 1) ++signs;
         scriptCount = 0;
     };
     for (std::size_t k = 0; k < size; ++k) {
@@ -1148,9 +1144,6 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         const std::size_t signs = signsInWords(text);
         const std::size_t odd = letterPairCost(text.substr(0, kWeighedCharacters), contender.charset) +
                                 oddity(text, std::numeric_limits<std::size_t>::max(), contender.charset.empty());
-#ifdef FOLIVO_CHARSET_TRACE
-        fprintf(stderr, "  contender '%s' signs=%zu odd=%zu\n", contender.charset.c_str(), signs, odd);
-#endif
         if (best && (signs > bestSigns || (signs == bestSigns && odd >= bestOddity))) continue;
         best = std::move(contender);
         bestSigns = signs;
@@ -1196,9 +1189,6 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         appendDecoded(text, head, *table);
         std::size_t breadth = 0;
         std::size_t odd = letterPairCost(text, charset, enough, &breadth);
-#ifdef FOLIVO_CHARSET_TRACE
-        fprintf(stderr, "  try %s signs=%zu pairs=%zu enough=%zu\n", charset.c_str(), signs, odd, enough);
-#endif
         if (odd >= enough) continue;
         appendDecoded(text, sample.substr(text.size()), *table);
         // Signs in words and the oddity are the text's alone: a reading the
@@ -1227,9 +1217,6 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
             if (!fit->betterThan(*bestFit, kClearFit) && !wider && letters <= bestLetters) continue;
         }
-#ifdef FOLIVO_CHARSET_TRACE
-        fprintf(stderr, "  win %s signs=%zu odd=%zu breadth=%zu\n", charset.c_str(), signs, odd, breadth);
-#endif
         bestFit = fit;
         best = Reading{charset, std::move(text)};
         bestOddity = odd;
