@@ -99,6 +99,8 @@ struct Utf8Census {
     std::size_t illFormed = 0;
     std::size_t wellFormedWide = 0;
     std::size_t cutShort = 0;
+    // The ill-formed bytes of the sequences cut short.
+    std::size_t cutShortBytes = 0;
 
     // Whether more than half, or a quarter at least, of the bytes counted
     // are in well-formed sequences.
@@ -133,6 +135,7 @@ Utf8Census utf8Census(std::string_view b) {
                 const bool cut = valid > 1 && byteAt(b, i) <= 0xF0;
                 run.illFormed += valid;
                 run.cutShort += cut;
+                run.cutShortBytes += cut ? valid : 0;
                 i += valid;
             } else {
                 std::int32_t at = std::int32_t(i);
@@ -157,6 +160,7 @@ Utf8Census utf8Census(std::string_view b) {
         census.illFormed += run.illFormed;
         census.wellFormedWide += run.wellFormedWide;
         census.cutShort += run.cutShort;
+        census.cutShortBytes += run.cutShortBytes;
     }
     return census;
 }
@@ -1282,30 +1286,53 @@ bool standsAlone(UChar32 c) {
 // as a word of letters beyond ASCII written as words are, in small letters
 // after the first ("İş", not "АЇ"). Bytes that begin a sequence of
 // UTF-8 cut short are letters of a word only where every character beyond
-// ASCII stands beside another letter of its word and no sign stands inside
-// one (see signsInWords): "Tomáš", not "30 â‚ in all" nor "aâ‚b".
+// ASCII is a Latin letter of a word that holds letters of ASCII too, and
+// no sign stands inside one (see signsInWords): "Tomáš", not "30 â‚ in
+// all", "aâ‚b" nor "said вЂhello" (the start of a quote cut short).
 bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
     bool asciiLetters = false, inWord = false;
-    // Whether each character beyond ASCII is a letter beside another.
-    bool allInWords = true, lastWantsLetter = false;
-    for (std::size_t i = 0; i < text.size();) {
-        UChar32 c;
-        U16_NEXT(text.data(), i, text.size(), c);
+    // Whether each character beyond ASCII is a letter of a word of one
+    // script that holds letters of ASCII too, and the word so far.
+    bool allInWords = true, wordAscii = false, wordBeyond = false, wordMixed = false;
+    for (std::size_t i = 0; i <= text.size();) {
+        UChar32 c = ' ';
+        if (i < text.size())
+            U16_NEXT(text.data(), i, text.size(), c);
+        else
+            ++i;
         if (waiting && !letter(c)) return false;
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c);
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
-        const bool beside = letter(c) && letter(previous);
-        inWord = inWord || (beside && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
-        if (lastWantsLetter && !beside) allInWords = false;
-        lastWantsLetter = c >= 0x80 && !beside;
-        if (c >= 0x80 && !letter(c)) allInWords = false;
+        inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
+        if (letter(c)) {
+            wordAscii = wordAscii || c < 0x80;
+            wordBeyond = wordBeyond || c >= 0x80;
+            wordMixed = wordMixed || (c >= 0x80 && writtenScript(c) != USCRIPT_LATIN);
+        } else {
+            allInWords = allInWords && (wordAscii || !wordBeyond) && !wordMixed && c < 0x80;
+            wordAscii = wordBeyond = wordMixed = false;
+        }
         previous = c;
     }
-    if (lastWantsLetter) allInWords = false;
     if (waiting || !(asciiLetters || inWord)) return false;
     return !cutShort || (allInWords && signsInWords(text) == 0);
+}
+
+// Whether each word of the text that holds a letter beyond ASCII reads as a
+// word of a language written in the charset: its letters and pairs cost one
+// at most.
+bool wordsOfItsLanguages(std::u16string_view text, const std::string& charset) {
+    constexpr std::size_t kMostWordCost = 1;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start;
+        bool beyond = false;
+        for (; end < text.size() && letter(text[end]); ++end) beyond = beyond || text[end] >= 0x80;
+        if (beyond && letterPairCost(text.substr(start, end - start), charset) > kMostWordCost) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 // The bytes as UTF-16, read as UTF-8 with each maximal ill-formed subpart
@@ -1383,7 +1410,13 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     for (const std::string_view charset : kDesktopCharsets) add(charset);
     add("macintosh");
     std::optional<Reading> best = mostWordlike(sample, candidates, std::move(contenders));
-    if (!best || best->charset.empty() || (few && !readsAsLettersOfWords(best->text, census.cutShort != 0)))
+    // Where every stray byte begins a sequence cut short, they are letters
+    // of words only by the strictest reading (see readsAsLettersOfWords),
+    // each word of them one its languages write ("Tomáš", "Päť"), not the
+    // letters of no word that the start of a sign cut short makes ("atâœ").
+    const bool onlyCutShort = census.cutShort != 0 && census.illFormed == census.cutShortBytes;
+    if (!best || best->charset.empty() || (few && !readsAsLettersOfWords(best->text, onlyCutShort)) ||
+        (few && onlyCutShort && !wordsOfItsLanguages(best->text, best->charset)))
         return std::nullopt;
     return std::move(best->charset);
 }

@@ -145,6 +145,8 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // Bytes of a sequence cut short that make no letters of a word stay
         // damage.
         {"UTF-8", "Cost 30 \xE2\x82 today\n", "Cost 30 \uFFFD today\n"},
+        {"UTF-8", "She said \xE2\x80hello\n", "She said \uFFFDhello\n"},
+        {"UTF-8", "We meet at\xE2\x9C noon\n", "We meet at\uFFFD noon\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.charset << " " << c.text;
     // Russian capitals in the DOS code page CP866, which is not guessed.
