@@ -682,6 +682,10 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
     return arabicOrNone(before) && arabicOrNone(after);
 }
 
+// A control character outweighs every other sign a sample may hold: a
+// reading that shows one loses to any that shows none.
+constexpr std::size_t kControlSigns = sampleBytes;
+
 // The characters other than letters that a reading puts in words where no
 // text writes them: signs between two letters ("Za¿ó³æ", Windows-1252's
 // reading of the Polish "Zażółć"; "Veµký"), before a word's first letter
@@ -702,9 +706,6 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
 // plan\u200E", Windows-1256's reading of the Turkish "İş planı"), and a
 // lone letter of another script in a line of Latin words ("ف" there): a
 // reading whose letters are all of one script is the likelier.
-// A control character outweighs every other sign a sample may hold: a
-// reading that shows one loses to any that shows none.
-constexpr std::size_t kControlSigns = sampleBytes;
 template <typename CharAt, typename PlaceAt, typename ScriptAt>
 std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
     std::size_t signs = 0;
