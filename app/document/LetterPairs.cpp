@@ -481,7 +481,7 @@ constexpr LanguageTable kLanguages[] = {
      "žd žk žn ža žo žu až ež iž ož už yž rž dž ů_ ův ůj ůl ům ůž ůs ůr "
      "ůz ůd ůt dů mů bů pů vů ků tů sů hů lů nů rů zů ú_ _ú úk úl úp úč "
      "úd úr ús út úz úv úh ňa ňo ňu ňe ň_ áň íň eň uň ťa ťo ťu ť_ _ť ďa ďo "
-     "ďu ď_",
+     "ďu ď_ oď eď ěď ďá",
      "aikosuvz",
      "že už až též ještě není být může můžeš můžu musí musím musíme prosím děkuji děkujeme "
      "dobrý dobrá dobré zítra včera pondělí úterý středa středu čtvrtek pátek neděle neděli "
@@ -511,7 +511,7 @@ constexpr LanguageTable kLanguages[] = {
      "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
      "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľk ľs ľn ľm ľ_ aľ eľ iľ oľ "
      "uľ ľú _ä ä_ äť äs äd ät mä pä vä dä ňa ňo ňu ňe ň_ áň íň eň uň ťa "
-     "ťo ťu ť_ _ť ať iť eť uť úť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ĺb ĺp ĺt ŕt ŕš ŕc "
+     "ťo ťu ť_ _ť ať iť eť uť úť ôť _ď ďa ďo ďu ď_ oď eď aď ôď ĺž ĺn ĺk ĺb ĺp ĺt ŕt ŕš ŕc "
      "ŕm ŕň ŕb ŕh bĺ dĺ hĺ kĺ tĺ vĺ žĺ kŕ tŕ vŕ hŕ",
      "aikosuvzä",
      "že už až tiež ešte sú byť môže môžeš môžem musí musím musíme prosím ďakujem ďakujeme "
@@ -558,7 +558,7 @@ constexpr LanguageTable kLanguages[] = {
      "_č č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč rč nč šč _š š_ "
      "še ši št šk šl šn ša šo šu šp šć aš eš iš oš uš rš _ž ž_ že ži žd "
      "žk žn ža žo žu žl žb žv až ež iž ož už rž dž ć_ će ći ćn ća ćo ću "
-     "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ",
+     "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ mš jš pš lš nš šj žj",
      "aiuvskozh",
      "što šta će ćemo ćete ću ćeš već još čak čim čiji čija čije zašto jučer juče četvrtak "
      "proljeće božić rođendan rođendanu vjenčanje muž žena kći kćer školi učitelj učiteljica "
@@ -569,7 +569,8 @@ constexpr LanguageTable kLanguages[] = {
      "ćevapi pečenje štrudla dođi dođite doći pođi posuđe slažem dečki nećemo neću nećeš "
      "možemo može moraš trebaš vidiš že še čez več hiša šola življenje ženska moški čas "
      "včeraj četrtek čebula letališče rdeč črn počasi vprašanje sporočilo bolnišnica služba "
-     "čestitke čevlji košara žlica nož škatla ščetka",
+     "čestitke čevlji košara žlica nož škatla ščetka komšija komšije komšiluk komšinica hljeb "
+     "šljive džezva čaršija ćuprija kašika pekmez torbica dženaza mašina sedmica bašča",
      0, 3},
     {Script::latin, kCentral | kRomanian, "ăâîşţșț|",  // Romanian
      "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "
@@ -634,6 +635,23 @@ constexpr LanguageTable kLanguages[] = {
      "hemî tiştek tiştekî paşê berê civîn nameyê nexweşxane bijîşk tenduristî nexweşî dixwazî "
      "diçim diçe tê têm tên bê bêje dibêje dibînim dibîne kurdî zimanê şahî dawetê rojbûn "
      "rojbûna pîroz sêşem çarşem pêncşem şemî yekşem",
+     1},
+    // Azerbaijani as Windows-1254 writes it, "ä" for the "ə" that code page
+    // has not got.
+    {Script::latin, kTurkish, "äıüöşçğİ|",  // Azerbaijani
+     "_ä ä_ äl äs än är ät äm äd äk äz äb äc äh äy äv äf äq äx äş äğ äç äg äp "
+     "lä rä nä dä tä sä mä kä bä gä vä hä yä zä çä şä cä qä xä fä pä ğä",
+     "vä",
+     "bu bizim sizin onların mänim sänin häftä häftänin häftäsonu gün günü ay ili il bayram "
+     "novruz täbrik ediräm salam sağ ol çox sağ olun xahiş edirim bäli xeyr yaxşı pis böyük kiçik "
+     "yeni köhnä ev evdä evä işdä iş işlär işläri tämir qonşu qonşular qonşuya märtäbä märtäbädä "
+     "märtäbädäki ikinci birinci üçüncü dördüncü beşinci säkkiz doqquz on iyirmi otuz saat däqiqä "
+     "sähär axşam gecä bu gün sabah dünän bazar bazarertäsi çärşänbä axşamı cümä şänbä alış veriş "
+     "çöräk süd ät yağ pendir yumurta çay şäkär meyvä tärävaz alma pul qiymät hesab ödämäk ödäniş "
+     "mäktäb müällim uşaq uşaqlar därs därslär kitab kitablar däftär universitet xästäxana häkim "
+     "dişçi dävät toy ad günü hädiyyä sänäd ärizä iclas qeyd qeydlär görüş görüşmäk säfär "
+     "gäncä bakı şäki sumqayıt näqliyyat avtobus maşın yol keçmäk getmäk gälmäk etmäk vermäk "
+     "almaq yazmaq oxumaq bilmäk istämäk lazım mütläq tez gec hämişä indi sonra ävväl",
      1},
     {Script::cyrillic, kAnyCharset, "оеаинтсрвлкмдпуяыьгзбч|йхжшюцщэфъ",  // Russian
      "_п _с _в _н _о _к _и _д _т _з _м _б _р _г _ч _у _э _л _а _я _е _ш "
@@ -735,7 +753,7 @@ constexpr LanguageTable kLanguages[] = {
      "νδ νθ νσ οβ οθ οξ οτ πλ πτ ρβ ρδ ρκ ρμ ρν ρπ ρσ ρτ σω ηλ ηχ υγ υκ "
      "υο φτ χη ωγ ωδ ωθ ωκ ωλ ωπ ξο δα βο συ πη οη εβ δω ρφ ιρ χο υβ",
      "οηωα"},
-    {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחןפ|קסגזצטךףץ",  // Hebrew
+    {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחקןפ|סגצטזךףץ",  // Hebrew
      "_ה _ו _ב _ל _מ _ש _א _כ _י _ע _נ _ת _ד _ר _ח _ס _פ _ק _ז _צ _ג _ט "
      "ה_ ם_ ת_ ו_ י_ ן_ ר_ ל_ ך_ א_ ד_ ב_ ש_ ע_ ח_ ק_ ף_ ץ_ ס_ ז_ ג_ ט_ "
      "ים ות יה ני הו של את לא על וא רי הי מי תי ית ור וה לה הת בי מו אי "
@@ -957,21 +975,22 @@ bool greekAccent(UChar32 c) {
            (c >= 0x3CC && c <= 0x3CE);
 }
 
-// Greek writes an accent on each word of more than one syllable but in
+// Greek writes one accent on each word of more than one syllable but in
 // capitals: a word of small letters with vowels apart and no accent is none
-// ("ωμεν", Hebrew's "שלום" read as Windows-1253).
+// ("ωμεν", Hebrew's "שלום" read as Windows-1253), nor is one of two accents
+// ("έώ", the Turkish "İş").
 struct GreekWord {
-    bool small = true, accent = false, inVowel = false;
-    std::size_t syllables = 0;
+    bool small = true, inVowel = false;
+    std::size_t syllables = 0, accents = 0;
 
     void add(UChar32 c) {
         small = small && !u_isupper(c);
-        accent = accent || greekAccent(c);
+        accents += greekAccent(c);
         const bool vowel = greekVowel(folded(c));
         syllables += vowel && !inVowel;
         inVowel = vowel;
     }
-    std::size_t cost() const { return small && !accent && syllables >= 2 ? 2 : 0; }
+    std::size_t cost() const { return accents >= 2 || (small && accents == 0 && syllables >= 2) ? 2 : 0; }
 };
 
 // A language of the text's charset and what its letters have cost so far.
@@ -980,7 +999,17 @@ struct Scored {
     std::size_t cost = 0;
     // The triples of the text's Latin words its common words hold.
     std::size_t known = 0;
+    // The cost when the Latin word under way began.
+    std::size_t wordStart = 0;
 };
+
+// What a Latin text whose words are of several languages costs more than
+// the sum of each word in the language that reads it best. Names of other
+// languages among English words ("Søren sent his Résumé to Müller's") are
+// each of their own: the text is read so where no more than half of its
+// Latin words hold a letter beyond ASCII, and no two such words stand side
+// by side (a line of Azerbaijani under an English one is no list of names).
+constexpr std::size_t kMixedLanguages = 2;
 
 }  // namespace
 
@@ -1031,7 +1060,20 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     // the others read alike in every reading.
     std::vector<std::uint8_t> latinWord{0};
     bool wordBeyondAscii = false;
+    // The Latin words so far, each in the language that reads it best; the
+    // Latin words, and those of them that hold a letter beyond ASCII.
+    std::size_t mixed = 0, latinWords = 0, latinWordsBeyondAscii = 0;
+    bool beyondAscii = false, lastBeyondAscii = false, sideBySide = false;
     const auto endLatinWord = [&] {
+        std::size_t least = std::numeric_limits<std::size_t>::max();
+        for (const Scored& scored : byScript[std::size_t(Script::latin)])
+            least = std::min(least, scored.cost - scored.wordStart);
+        if (least != std::numeric_limits<std::size_t>::max()) mixed += least;
+        ++latinWords;
+        latinWordsBeyondAscii += beyondAscii;
+        sideBySide = sideBySide || (beyondAscii && lastBeyondAscii);
+        lastBeyondAscii = beyondAscii;
+        beyondAscii = false;
         if (fit && wordBeyondAscii) {
             latinWord.push_back(0);
             for (std::size_t k = 2; k < latinWord.size(); ++k) {
@@ -1044,6 +1086,11 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         wordBeyondAscii = false;
     };
     const auto pair = [&](Script script, std::uint8_t from, std::uint8_t to) {
+        // The Turkish "İ" pairs as the "i" of its small letters does.
+        if (script == Script::latin) {
+            from = tripleSlot(Letter{script, from});
+            to = tripleSlot(Letter{script, to});
+        }
         const std::size_t unaccented = to == 0 && script == Script::greek ? greek.cost() : 0;
         const bool oneLetter = to == 0 && wordLetters == 1 && !afterSign && !clipped && script != Script::hebrew &&
                                script != Script::arabic;
@@ -1057,12 +1104,17 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         }
     };
     // Each script in the language of it that fits best.
-    const auto total = [&] {
+    // While the text is read, the least it may come to: whether its words
+    // are few enough beyond ASCII to be of several languages is known at
+    // its end.
+    const auto total = [&](bool end = false) {
+        const bool mayMix = !end || (latinWordsBeyondAscii * 2 <= latinWords && !sideBySide);
         std::size_t sum = 0;
         for (std::size_t s = 1; s < kScripts; ++s) {
             if (!seen[s] || byScript[s].empty()) continue;
             std::size_t least = std::numeric_limits<std::size_t>::max();
             for (const Scored& scored : byScript[s]) least = std::min(least, scored.cost);
+            if (s == std::size_t(Script::latin) && mayMix) least = std::min(least, mixed + kMixedLanguages);
             sum += least;
         }
         return sum;
@@ -1089,11 +1141,14 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         if (letter.script == Script::none) continue;
         seen[std::size_t(letter.script)] = true;
         if (letter.script == Script::greek) greek.add(c);
-        if (wordLetters++ == 0) {
+        if (wordLetters++ == 0 && letter.script == Script::latin)
+            for (Scored& scored : byScript[std::size_t(Script::latin)]) scored.wordStart = scored.cost;
+        if (wordLetters == 1) {
             afterSign = before >= 0x80 && letterOf(before).script == Script::none;
             clipped = apostrophe(before);
         }
         pair(letter.script, previous.slot, letter.slot);
+        beyondAscii = beyondAscii || (letter.script == Script::latin && letter.slot >= kFirstLatinLetterBeyondAscii);
         if (letter.script == Script::latin && fit) {
             latinWord.push_back(tripleSlot(letter));
             wordBeyondAscii = wordBeyondAscii || letter.slot >= kFirstLatinLetterBeyondAscii;
@@ -1128,7 +1183,7 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         }
         if (*breadth == std::numeric_limits<std::size_t>::max()) *breadth = 0;
     }
-    return total();
+    return total(true);
 }
 
 }  // namespace folivo::encoding

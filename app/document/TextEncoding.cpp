@@ -560,11 +560,12 @@ bool loneSign(UChar32 c) {
 // symbols, superscripts, fractions, punctuation such as "¿" and opening
 // quotes ("reuni‹o", Mac OS Roman's "reunião" read as Windows-1252), and
 // the micro sign ("Veµký", ISO-8859-2's "Veľký" read as Windows-1250).
-// Apostrophes, dashes, closing quotes, blanks, the soft hyphen and the
-// middle dot of "l·l" may stand there, and are no such sign.
+// Apostrophes (the acute accent of "don´t" among them), dashes, closing
+// quotes, blanks, the soft hyphen and the middle dot of "l·l" may stand
+// there, and are no such sign.
 bool signInsideWord(UChar32 c) {
     if (c == 0xB5) return true;
-    if (c < 0x80 || c == 0xB7) return false;
+    if (c < 0x80 || c == 0xB7 || c == 0xB4) return false;
     return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK | U_GC_PI_MASK | U_GC_PS_MASK)) != 0;
 }
 
@@ -681,6 +682,10 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
     return arabicOrNone(before) && arabicOrNone(after);
 }
 
+// A control character outweighs every other sign a sample may hold: a
+// reading that shows one loses to any that shows none.
+constexpr std::size_t kControlSigns = sampleBytes;
+
 // The characters other than letters that a reading puts in words where no
 // text writes them: signs between two letters ("Za¿ó³æ", Windows-1252's
 // reading of the Polish "Zażółć"; "Veµký"), before a word's first letter
@@ -694,10 +699,54 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
 // after them; "µ" and "°" directly before a letter; the middle dot between
 // two "l" ("col·lecció"), Hebrew's geresh and gershayim after a Hebrew
 // letter (not "BOD״", Windows-1255's reading of "BODØ"), and joiners between
-// Arabic letters (Persian writes "\u200C" inside words).
+// Arabic letters (Persian writes "\u200C" inside words). Wherever they
+// stand, a control character, which the window draws as nothing
+// (ISO-8859-5's reading of Russian capitals in a DOS code page), a direction
+// mark in a text that holds no word written right to left ("ف\u200F
+// plan\u200E", Windows-1256's reading of the Turkish "İş planı"), and a
+// lone letter of another script in a line of Latin words ("ف" there): a
+// reading whose letters are all of one script is the likelier.
 template <typename CharAt, typename PlaceAt, typename ScriptAt>
 std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
     std::size_t signs = 0;
+    const auto control = [](UChar32 c) { return c >= 0x80 && c <= 0x9F; };
+    const auto directionMark = [](UChar32 c) { return c == 0x200E || c == 0x200F || c == 0x61C; };
+    // Whether a word of two letters or more of Hebrew or Arabic is there;
+    // and the letters of each script of each line (a charset of one byte a
+    // character holds few scripts).
+    bool rightToLeftWord = false;
+    std::array<std::pair<UScriptCode, std::size_t>, 8> scripts{};
+    std::size_t scriptCount = 0, rightToLeft = 0;
+    const auto endLine = [&] {
+        std::size_t most = 0;
+        for (std::size_t at = 1; at < scriptCount; ++at)
+            if (scripts[at].second > scripts[most].second) most = at;
+        if (scriptCount > 1 && scripts[most].first == USCRIPT_LATIN)
+            for (std::size_t at = 0; at < scriptCount; ++at)
+                if (at != most && scripts[at].second == 1) ++signs;
+        scriptCount = 0;
+    };
+    for (std::size_t k = 0; k < size; ++k) {
+        const std::uint8_t place = placeAt(k);
+        if ((place & kBlankHere) != 0) rightToLeft = 0;
+        if (charAt(k) == '\n') endLine();
+        if ((place & kLetterHere) == 0) continue;
+        const UScriptCode script = scriptAt(k);
+        if (script <= USCRIPT_INHERITED) continue;
+        rightToLeft = script == USCRIPT_HEBREW || script == USCRIPT_ARABIC ? rightToLeft + 1 : 0;
+        rightToLeftWord = rightToLeftWord || rightToLeft >= 2;
+        std::size_t at = 0;
+        while (at < scriptCount && scripts[at].first != script) ++at;
+        if (at == scripts.size()) continue;
+        if (at == scriptCount) scripts[scriptCount++] = {script, 0};
+        ++scripts[at].second;
+    }
+    endLine();
+    // Characters weighed wherever they stand, and passed over below.
+    const auto strayAnywhere = [&](UChar32 c) { return control(c) || (directionMark(c) && !rightToLeftWord); };
+    for (std::size_t k = 0; k < size; ++k)
+        if ((placeAt(k) & kLetterHere) == 0 && strayAnywhere(charAt(k)))
+            signs += control(charAt(k)) ? kControlSigns : 1;
     // The nearest character from k on, one way, that is no format mark; a
     // blank past the word's ends.
     const auto neighbour = [&](std::size_t k, std::size_t from, std::size_t to, bool forward) -> UChar32 {
@@ -738,6 +787,7 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
                 continue;
             }
             const UChar32 c = charAt(k);
+            if (strayAnywhere(c)) continue;
             const bool inside = k > first && k < last;
             if (c == 0xFFFD) {
                 // Damage at a word's edge beside ASCII letters, as a stray
@@ -895,8 +945,19 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
     // another kind, its letters and the capitals it begins with.
     std::size_t accented = 0, wordLetters = 0, leadingCapitals = 0;
     bool otherLetters = false;
+    // A word of two accented letters alone is a word of some languages
+    // ("İş", "Üç" in Turkish): it counts once the text has another word of
+    // accented letters alone, as Cyrillic read in a Latin code page has.
+    std::size_t heldBack = 0;
+    bool accentedWords = false;
     const auto endWord = [&] {
-        if (accented >= 2 && !otherLetters) odd += 2 * accented;
+        if (accented == 2 && !otherLetters && !accentedWords) {
+            heldBack += 2 * accented;
+        } else if (accented >= 2 && !otherLetters) {
+            odd += 2 * accented + heldBack;
+            heldBack = 0;
+            accentedWords = true;
+        }
         accented = wordLetters = leadingCapitals = 0;
         otherLetters = false;
     };
@@ -998,7 +1059,8 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
         if ((c == 0x5C1 || c == 0x5C2) && previous.c != 0x5E9) odd += 4;
         // A spacing accent ("˝", "˘") is written on no letter in a text;
         // Central European code pages put them where others have "½".
-        if (c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_SK_MASK) != 0) odd += 2;
+        // The acute accent after a letter is written for an apostrophe.
+        if (c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_SK_MASK) != 0 && !(c == 0xB4 && previous.letter)) odd += 2;
         // Nor is the currency sign "¤" written, where ISO-8859-15 has "€".
         if (c == 0xA4) odd += 2;
         if (!k.letter) {
@@ -1195,15 +1257,17 @@ bool holdsC1(std::string_view bytes) {
     });
 }
 
-// ISO-8859-15 is Latin-1 with "€", "Œ" and "œ" (and "Š", "š", "Ž", "ž",
-// "Ÿ") where Latin-1 has signs few write, and nothing between 0x80 and 0x9F,
+// ISO-8859-15 is Latin-1 with "€", "Œ", "œ", "Š", "š", "Ž", "ž" and "Ÿ"
+// where Latin-1 has signs few write, and nothing between 0x80 and 0x9F,
 // where Windows-1252 has those letters and "€". It is weighed beside
 // Windows-1252, before other Latin code pages ("Œuvres", not Windows-1250's
-// "Ľuvres"), only where the bytes hold no byte of 0x80 to 0x9F and one of
-// its euro sign, "Œ" or "œ": the text a writer chose it for. Its other
-// letters read as signs in Windows-1252 text ("don´t" is no "donŽt").
+// "Ľuvres"; Estonian "Šokolaad" and "Žürii", not ISO-8859-2's "Śokolaad"
+// nor Windows-1252's "´ürii"), only where the bytes hold no byte of 0x80 to
+// 0x9F and one of those: the text a writer chose it for. Where its letters
+// read as signs in Windows-1252 text ("don´t" is no "donŽt"), the words
+// tell.
 bool maybeLatin9(std::string_view sample) {
-    return !holdsC1(sample) && holdsAny(sample, {0xA4, 0xBC, 0xBD});
+    return !holdsC1(sample) && holdsAny(sample, {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD, 0xBE});
 }
 
 // A character other than a letter that a text holds on its own, between
@@ -1219,20 +1283,57 @@ bool standsAlone(UChar32 c) {
 // Whether the characters other than ASCII of the text read as the letters
 // of words and the signs beside them: each a letter, a sign that touches
 // one ("¿Qué", "l·l", "don’t") or one that stands alone ("30 € in all",
-// "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!").
-bool readsAsLettersOfWords(std::u16string_view text) {
+// "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!") or
+// as a word of letters beyond ASCII written as words are, in small letters
+// after the first ("İş", not "АЇ"). Bytes that begin a sequence of
+// UTF-8 cut short are letters of a word only where every character beyond
+// ASCII is a Latin letter of a word that holds letters of ASCII too, and
+// no sign stands inside one (see signsInWords): "Tomáš", not "30 â‚ in
+// all", "aâ‚b" nor "said вЂhello" (the start of a quote cut short).
+bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
-    bool asciiLetters = false;
-    for (std::size_t i = 0; i < text.size();) {
-        UChar32 c;
-        U16_NEXT(text.data(), i, text.size(), c);
+    bool asciiLetters = false, inWord = false;
+    // Whether each character beyond ASCII is a letter of a word of one
+    // script that holds letters of ASCII too, and the word so far.
+    bool allInWords = true, wordAscii = false, wordBeyond = false, wordMixed = false;
+    for (std::size_t i = 0; i <= text.size();) {
+        UChar32 c = ' ';
+        if (i < text.size())
+            U16_NEXT(text.data(), i, text.size(), c);
+        else
+            ++i;
         if (waiting && !letter(c)) return false;
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c);
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
+        inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
+        if (letter(c)) {
+            wordAscii = wordAscii || c < 0x80;
+            wordBeyond = wordBeyond || c >= 0x80;
+            wordMixed = wordMixed || (c >= 0x80 && writtenScript(c) != USCRIPT_LATIN);
+        } else {
+            allInWords = allInWords && (wordAscii || !wordBeyond) && !wordMixed && c < 0x80;
+            wordAscii = wordBeyond = wordMixed = false;
+        }
         previous = c;
     }
-    return !waiting && asciiLetters;
+    if (waiting || !(asciiLetters || inWord)) return false;
+    return !cutShort || (allInWords && signsInWords(text) == 0);
+}
+
+// Whether each word of the text that holds a letter beyond ASCII reads as a
+// word of a language written in the charset: its letters and pairs cost one
+// at most.
+bool wordsOfItsLanguages(std::u16string_view text, const std::string& charset) {
+    constexpr std::size_t kMostWordCost = 1;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start;
+        bool beyond = false;
+        for (; end < text.size() && letter(text[end]); ++end) beyond = beyond || text[end] >= 0x80;
+        if (beyond && letterPairCost(text.substr(start, end - start), charset) > kMostWordCost) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 // The bytes as UTF-16, read as UTF-8 with each maximal ill-formed subpart
@@ -1310,7 +1411,14 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     for (const std::string_view charset : kDesktopCharsets) add(charset);
     add("macintosh");
     std::optional<Reading> best = mostWordlike(sample, candidates, std::move(contenders));
-    if (!best || best->charset.empty() || (few && !readsAsLettersOfWords(best->text))) return std::nullopt;
+    // Where every stray byte begins a sequence cut short, they are letters
+    // of words only by the strictest reading (see readsAsLettersOfWords),
+    // each word of them one its languages write ("Tomáš", "Päť"), not the
+    // letters of no word that the start of a sign cut short makes ("atâœ").
+    const bool onlyCutShort = census.cutShort != 0 && census.illFormed == census.cutShortBytes;
+    if (!best || best->charset.empty() || (few && !readsAsLettersOfWords(best->text, onlyCutShort)) ||
+        (few && onlyCutShort && !wordsOfItsLanguages(best->text, best->charset)))
+        return std::nullopt;
     return std::move(best->charset);
 }
 
@@ -1401,11 +1509,10 @@ Encoding judgeText(std::string_view bytes) {
     const std::string foreign = foreignSample(bytes);
     const Utf8Census census = utf8Census(foreign);
     // Bytes with no well-formed sequence of UTF-8 beyond ASCII are no UTF-8
-    // file where stray bytes stand beside a sequence cut short
-    // ("P\xF8ihl\xE1\x9Aka", whose "\xE1\x9A" begins a sequence by chance);
-    // a sequence cut short alone is one damaged character.
-    const bool few = census.illFormed < kLeastForeignBytes && census.wellFormedWide == 0 &&
-                     (census.cutShort == 0 || census.illFormed > census.cutShortBytes);
+    // file where a charset reads them as letters of words, a sequence cut
+    // short among them too ("Tom\xE1\x9A", whose "\xE1\x9A" begins a
+    // sequence by chance); else they are damage ("a\xE2\x82" "b").
+    const bool few = census.illFormed < kLeastForeignBytes && census.wellFormedWide == 0;
     // Nor are bytes most of whose bytes beyond ASCII are no UTF-8, the few
     // well-formed among them by chance ("PÄŤ VECÍ", whose "ÄŤ" of
     // Windows-1250 is the UTF-8 of "č"): their readings are weighed.

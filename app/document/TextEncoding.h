@@ -30,31 +30,33 @@ struct Encoding {
 // The bytes the text check and the charset guess look at, at most.
 inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
 
-// How the bytes are written. NUL bytes at the end of UTF-8 or legacy text
-// that holds none are a tail to drop, not a sign of UTF-16 or of a binary
-// file; so are whole NUL characters after the last other character of
-// UTF-16 or UTF-32 text. A byte-order mark decides. Valid UTF-8 is UTF-8
-// unless its zero bytes show UTF-16 or UTF-32. Ill-formed UTF-8 stays UTF-8
-// with repair when it is damage: most of its bytes other than ASCII in
-// well-formed multi-byte sequences, or fewer than four bad bytes alone that
-// no charset of one byte a character reads as letters, signs beside letters
-// or signs that stand alone such as "€" ("a \x92 b"; "Caf\xE9" and "30
-// \x80" are Windows-1252). Well-formed sequences that make no word of one
-// script are another charset's bytes by chance ("ŮŽ" of Windows-1250 is the
-// UTF-8 of an Arabic vowel mark, "ЧЁ" of Windows-1251 that of "ר"); so are
-// bytes with no well-formed sequence whose stray bytes stand beside one cut
-// short. Where well-formed sequences make no more than half of the bytes
-// other than ASCII but a quarter, the reading of UTF-8 with its damage
-// replaced is weighed beside the others. Otherwise a legacy charset: of a
-// Chinese, Japanese or Korean one ICU's detector is sure of, and the
-// charsets of one byte a character of the detector's guesses, those of
-// desktops, KOI8-U, ISO-8859-5, ISO-8859-15, ISO-8859-16 and Mac OS Roman,
-// the one whose reading looks most like words: the fewest signs in words
-// where no text writes them (a fraction, a micro sign, an invisible format
-// mark, a letter of another script), then the letters, pairs of letters and
-// words of one letter as the languages written in that charset use them. The
-// charset is judged on a bounded sample of the stretches of bytes other than
-// ASCII, drawn from the whole file.
+// How the bytes are written. NUL bytes at the end of UTF-8 or legacy text that
+// holds none are a tail to drop, not a sign of UTF-16 or of a binary file; so
+// are whole NUL characters after the last other character of UTF-16 or UTF-32
+// text. A byte-order mark decides. Valid UTF-8 is UTF-8 unless its zero bytes
+// show UTF-16 or UTF-32. Ill-formed UTF-8 stays UTF-8 with repair when it is
+// damage: most of its bytes other than ASCII in well-formed multi-byte
+// sequences, or fewer than four bad bytes alone that no charset of one byte a
+// character reads as letters, signs beside letters or signs that stand alone
+// such as "€" ("a \x92 b"; "Caf\xE9" and "30 \x80" are Windows-1252), bytes
+// that begin a sequence cut short counting as letters only where each is a
+// letter of a word ("Tom\xE1\x9A" is Windows-1250's "Tomáš", "30 \xE2\x82
+// today" damage). Well-formed sequences that make no word of one script are
+// another charset's bytes by chance ("ŮŽ" of Windows-1250 is the UTF-8 of an
+// Arabic vowel mark, "ЧЁ" of Windows-1251 that of "ר"). Where well-formed
+// sequences make no more than half of the bytes other than ASCII but a quarter,
+// the reading of UTF-8 with its damage replaced is weighed beside the others.
+// Otherwise a legacy charset: of a Chinese, Japanese or Korean one ICU's
+// detector is sure of, and the charsets of one byte a character of the
+// detector's guesses, those of desktops, KOI8-U, ISO-8859-5, ISO-8859-15,
+// ISO-8859-16 and Mac OS Roman, the one whose reading looks most like words:
+// the fewest signs in words where no text writes them (a fraction, a micro
+// sign, an invisible format mark, a letter of another script; a control
+// character outweighing every other), then the letters, pairs of letters and
+// words of one letter as the languages written in that charset use them, the
+// words of a mostly English text each in its own. The charset is judged on a
+// bounded sample of the stretches of bytes other than ASCII, drawn from the
+// whole file.
 Encoding judge(std::string_view bytes);
 
 // The bytes of the text: without the byte-order mark and the NUL tail.

@@ -3,7 +3,8 @@
 // over every block's text, and all of them together; and the judgement of
 // a file's encoding with its decoding on files up to the 128 MiB the reader
 // opens: a legacy charset, UTF-8 with a few stray bytes, UTF-16 without a
-// byte-order mark.
+// byte-order mark; and the judgement alone on files of 20 MB in the legacy
+// charsets the guess weighs most.
 #include "app/document/FrontMatter.h"
 #include "app/document/InlineImages.h"
 #include "app/document/InlineTextParser.h"
@@ -11,9 +12,11 @@
 #include "app/document/MarkdownContentParser.h"
 #include "app/document/MarkdownDocument.h"
 #include "app/document/MarkdownText.h"
+#include "app/document/TextEncoding.h"
 #include "base/Unicode.h"
 
 #include <benchmark/benchmark.h>
+#include <unicode/ucnv.h>
 
 #include <map>
 #include <string>
@@ -125,6 +128,51 @@ std::string utf16WithoutMark(std::size_t bytes) {
     return out;
 }
 
+// Notes in a charset of one byte a character, through ICU's converter:
+// the section repeated up to the size.
+std::string legacyDocument(const char* charset, std::u16string_view section, std::size_t bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(charset, &status);
+    std::string piece(section.size() * 2, '\0');
+    piece.resize(std::size_t(ucnv_fromUChars(converter, piece.data(), std::int32_t(piece.size()),
+                                             reinterpret_cast<const UChar*>(section.data()),
+                                             std::int32_t(section.size()), &status)));
+    ucnv_close(converter);
+    std::string text;
+    while (U_SUCCESS(status) && text.size() < bytes) text += piece;
+    return text;
+}
+
+std::string windows1252Document(std::size_t bytes) {
+    return legacyDocument("windows-1252",
+                          u"# Notizen für Jürgen\n\nSøren sent his Résumé to Müller's office. Die Übergabe der "
+                          u"Schlüssel ist am Dienstag, danach gehen wir ins Café.\n\n",
+                          bytes);
+}
+
+std::string windows1254Document(std::size_t bytes) {
+    return legacyDocument("windows-1254",
+                          u"# İş planı ve bütçe\n\nToplantı perşembe günü saat üçte. Şirketin yıllık "
+                          u"giderlerini ve öğle yemeğini konuşacağız.\n\n",
+                          bytes);
+}
+
+std::string latin9Document(std::size_t bytes) {
+    return legacyDocument("ISO-8859-15",
+                          u"# Õhtune koosolek\n\nŠeffi kiri jõudis eile õhtul. Žürii otsustas, et võistlus "
+                          u"jätkub järgmisel nädalal õues.\n\n",
+                          bytes);
+}
+
+// The judgement alone, on files of 20 MB.
+template <std::string (*make)(std::size_t)>
+void BM_JudgeEncoding(benchmark::State& state) {
+    static std::string bytes;
+    if (bytes.empty()) bytes = make(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::encoding::judge(bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 template <std::string (*make)(std::size_t)>
 void BM_DecodeEncoding(benchmark::State& state) {
     static std::map<std::int64_t, std::string> cache;
@@ -200,6 +248,12 @@ void encodingSizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+// The judgement alone, on files of 20 MB.
+void judgedSize(benchmark::internal::Benchmark* b) {
+    b->Arg(20 * 1000 * 1000);
+    b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_Decode)->Apply(sizes);
 // Valid UTF-8 of the largest size: what any decoding of it costs in memory.
 BENCHMARK(BM_Decode)->Arg(std::int64_t(128) << 20)->Unit(benchmark::kMillisecond);
@@ -207,6 +261,12 @@ BENCHMARK(BM_DecodeEncoding<windows1251Document>)->Name("BM_DecodeWindows1251")-
 BENCHMARK(BM_DecodeEncoding<windows1250Document>)->Name("BM_DecodeWindows1250")->Apply(encodingSizes);
 BENCHMARK(BM_DecodeEncoding<utf8WithStrayBytes>)->Name("BM_DecodeUtf8WithStrayBytes")->Apply(encodingSizes);
 BENCHMARK(BM_DecodeEncoding<utf16WithoutMark>)->Name("BM_DecodeUtf16WithoutMark")->Apply(encodingSizes);
+BENCHMARK(BM_JudgeEncoding<windows1250Document>)->Name("BM_JudgeWindows1250")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<windows1251Document>)->Name("BM_JudgeWindows1251")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<windows1252Document>)->Name("BM_JudgeWindows1252")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<windows1254Document>)->Name("BM_JudgeWindows1254")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<latin9Document>)->Name("BM_JudgeLatin9")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<utf8WithStrayBytes>)->Name("BM_JudgeUtf8WithStrayBytes")->Apply(judgedSize);
 BENCHMARK(BM_ContentParser)->Apply(sizes);
 BENCHMARK(BM_BlockParser)->Apply(sizes);
 BENCHMARK(BM_InlineParser)->Apply(sizes);

@@ -14,6 +14,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
@@ -204,6 +205,20 @@ inline std::string wordWithSignBetweenLetters(std::string_view utf8) {
         while (from > 0 && !blank(text[from - 1])) --from;
         while (to + 1 < text.size() && !blank(text[to + 1])) ++to;
         return utf8Of(text, from, to + 1);
+    }
+    return {};
+}
+
+// The first character of the text that is a control character other than
+// tab and a line break (CR, LF or both), as "U+0085": the window shows it as
+// nothing, and a word that holds one loses a letter unseen. Empty when there
+// is none.
+inline std::string controlCharacter(std::string_view utf8) {
+    for (const UChar32 c : codePoints(utf8)) {
+        if (c == '\t' || c == '\n' || c == '\r' || u_charType(c) != U_CONTROL_CHAR) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", unsigned(c));
+        return name;
     }
     return {};
 }

@@ -85,6 +85,76 @@ TEST(MarkdownDocumentDecoding, CapitalsWithChanceUtf8AreWindows1250) {
     }
 }
 
+// Short notes in legacy code pages show their words: notes whose only
+// letters beyond ASCII begin a UTF-8 sequence that is cut short, a Turkish
+// word whose other readings are a lone letter of another script with
+// direction marks, names of several languages among English words, and
+// letters a neighbouring code page reads as other letters. Controls of
+// code pages the guess does not know show as no invisible character.
+TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
+    struct Case {
+        const char* charset;
+        std::string_view bytes;
+        std::string_view text;
+    } cases[] = {
+        {"windows-1250", "# N\xE1\x9A byt\n", "# Náš byt\n"},
+        {"windows-1250",
+         "# M\xED\x9A"
+         "a\n",
+         "# Míša\n"},
+        {"windows-1252", "Call Luk\xE1\x9A\n", "Call Lukáš\n"},
+        {"windows-1252", "Ask Tom\xE1\x9A about the keys today\n", "Ask Tomáš about the keys today\n"},
+        {"ISO-8859-2", "# Meeting with Tom\xE1\xB9\n", "# Meeting with Tomáš\n"},
+        {"windows-1250", "# Lunch with Ji\xF8\xED and Zden\xECk\n", "# Lunch with Jiří and Zdeněk\n"},
+        {"windows-1254",
+         "# \xDD\xFE plan\xFD ve b\xFCt\xE7"
+         "e\n",
+         "# İş planı ve bütçe\n"},
+        {"ISO-8859-9", "# \xDD\xFE listesi\n", "# İş listesi\n"},
+        {"windows-1254", "# \xDD\xDE PLANI\n", "# İŞ PLANI\n"},
+        {"windows-1254", "# \xDD\xFE\n", "# İş\n"},
+        {"windows-1254", "Toplant\xFDya Do\xF0u\xFE da gelecek.\n", "Toplantıya Doğuş da gelecek.\n"},
+        {"windows-1254",
+         "# \xDDkinci m\xE4rt\xE4"
+         "b\xE4"
+         "d\xE4ki qon\xFEuya\n",
+         "# İkinci märtäbädäki qonşuya\n"},
+        {"ISO-8859-15", "# \xB4\xFCrii koosolek\n", "# Žürii koosolek\n"},
+        {"ISO-8859-15",
+         "# \xD5htune koosolek\n\n\xA6"
+         "effi kiri j\xF5udis eile \xF5htul.\n",
+         "# Õhtune koosolek\n\nŠeffi kiri jõudis eile õhtul.\n"},
+        {"windows-1255", "# \xE8\xE9\xE5\xEC \xEC\xE2\xEC\xE9\xEC \xE1\xF7\xE9\xF5\n", "# טיול לגליל בקיץ\n"},
+        {"ISO-8859-8", "# \xE8\xE9\xE5\xEC \xEC\xE2\xEC\xE9\xEC \xE1\xF7\xE9\xF5\n", "# טיול לגליל בקיץ\n"},
+        {"windows-1250", "# Kom\x9Aije\n", "# Komšije\n"},
+        {"windows-1250", "Poruka za kom\x9Ainicu\n", "Poruka za komšinicu\n"},
+        {"windows-1252", "S\xF8ren sent his R\xE9sum\xE9 to M\xFCller's office.\n",
+         "Søren sent his Résumé to Müller's office.\n"},
+        {"windows-1252", "I don\xB4t know yet, ask again on Monday.\n", "I don´t know yet, ask again on Monday.\n"},
+        {"ISO-8859-2",
+         "# Te\xBE"
+         "ak teden\n",
+         "# Težak teden\n"},
+        {"windows-1250",
+         "# \xCF"
+         "akovn\xFD list\n",
+         "# Ďakovný list\n"},
+        {"windows-1250", "# Lo\xEF na Dunaji\n", "# Loď na Dunaji\n"},
+        {"windows-1251", "# \xCC\xFB\n", "# Мы\n"},
+        {"ISO-8859-7", "# \xCD\xE1\xE9\n", "# Ναι\n"},
+        // Bytes of a sequence cut short that make no letters of a word stay
+        // damage.
+        {"UTF-8", "Cost 30 \xE2\x82 today\n", "Cost 30 \uFFFD today\n"},
+        {"UTF-8", "She said \xE2\x80hello\n", "She said \uFFFDhello\n"},
+        {"UTF-8", "We meet at\xE2\x9C noon\n", "We meet at\uFFFD noon\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.charset << " " << c.text;
+    // Russian capitals in the DOS code page CP866, which is not guessed.
+    const std::string_view dos =
+        "# \x8F\x8E\x85\x87\x84\x8A\x80 \x82 \x9F\x90\x8E\x91\x8B\x80\x82\x8B\x9C \x8B\x85\x92\x8E\x8C\n";
+    EXPECT_EQ(testing::controlCharacter(MarkdownDocument::decodeText(dos)), "");
+}
+
 // Counts from 1 to 24 over and over, as 16-bit units.
 std::u16string smallNumbers() {
     std::u16string units;
@@ -190,6 +260,7 @@ TEST_F(MarkdownDocumentFiles, ReadsEveryEncodingWithItsWords) {
         EXPECT_EQ(testing::wordWithFormatMark(doc.content), "") << doc.content.substr(0, 200);
         EXPECT_EQ(testing::wordWithSignBetweenLetters(doc.content), "") << doc.content.substr(0, 200);
         EXPECT_EQ(testing::wordOfCapitalsInSmallLetters(doc.content), "") << doc.content.substr(0, 200);
+        EXPECT_EQ(testing::controlCharacter(doc.content), "") << doc.content.substr(0, 200);
         if (!file.text.empty()) {
             EXPECT_EQ(doc.content, file.text);
         }
