@@ -500,6 +500,55 @@ TEST(ExportPDF, TableRowsStandInTheTablesColumnsInItsDirection) {
     }
 }
 
+// Each cell reads in its own direction inside the table's, its text still
+// starting on the table's side of its column: an English cell of a
+// right-to-left table keeps its "!" at its end and its number before its
+// word; an Arabic cell with an English name in a left-to-right table reads
+// its phrases from right to left.
+TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
+    const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
+    {
+        const std::vector<testing::PdfWord> words = testing::pdfWords(
+            pdf("| \u0631\u0642\u0645 | \u0645\u0644\u0627\u062d\u0638\u0629 |\n|---|---|\n| 1 | Hello, world! |\n"
+                "| 2 | 42 apples |",
+                MarkdownTheme::docc));
+        const auto word = [&](const char* text) {
+            const auto found = testing::pdfWord(words, text);
+            EXPECT_TRUE(found) << text;
+            return found.value_or(testing::PdfWord{});
+        };
+        EXPECT_LT(right(word("Hello,")), word("world!").left);
+        EXPECT_LT(right(word("42")), word("apples").left);
+        EXPECT_NEAR(right(word("world!")), right(word("apples")), 0.5);
+        EXPECT_GT(word("1").left, right(word("world!")));
+    }
+    {
+        const std::vector<testing::PdfWord> words =
+            testing::pdfWords(pdf("| # | Name |\n|---|---|\n| 1 | \u0627\u0634\u062a\u0631\u0650 iPhone \u0645\u0646 "
+                                  "\u0627\u0644\u0645\u062a\u062c\u0631 |",
+                                  MarkdownTheme::docc));
+        const auto phone = testing::pdfWord(words, "iPhone");
+        const auto name = testing::pdfWord(words, "Name");
+        ASSERT_TRUE(phone && name);
+        // The pieces poppler reads the Arabic phrases as (letter by letter,
+        // in their joined forms), by a letter only one of them holds: the
+        // first phrase's (shin) and the last's (jeem).
+        std::optional<double> first, last;
+        double left = std::numeric_limits<double>::max();
+        for (const testing::PdfWord& piece : words) {
+            if (std::abs(piece.top - phone->top) > 1) continue;
+            const QString letters = piece.text.normalized(QString::NormalizationForm_KC);
+            if (letters.contains(QChar(0x0634))) first = piece.left;
+            if (letters.contains(QChar(0x062c))) last = right(piece);
+            if (piece.text != "1") left = std::min(left, piece.left);
+        }
+        ASSERT_TRUE(first && last);
+        EXPECT_GT(*first, right(*phone));
+        EXPECT_LT(*last, phone->left);
+        EXPECT_NEAR(left, name->left, 0.5);
+    }
+}
+
 // Whether a word is a heading's mark ("hd12"), which the tests put first in
 // each heading whose place on the pages they check.
 bool headingMark(const QString& word) {
