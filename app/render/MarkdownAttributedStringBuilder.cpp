@@ -821,8 +821,9 @@ std::optional<bool> lastDirection(const QString& text) {
 // end from the next cell's letters, a number at its start from the last
 // cell's), and letters of the row's direction inside the cell would part it
 // into phrases laid out in the row's order. A cell that holds none of those
-// letters needs a mark of its direction only at an end that is not a letter
-// of it ("Hello, world!" one after its "!", "Tel Aviv" none); one that does
+// letters needs a mark of its direction only at an end that is not one of its
+// letters (nor, at its end, a digit): "Hello, world!" one after its "!",
+// "42 apples" one before its "42", "Tel Aviv" none. One that does hold them
 // is set apart as a whole, between the isolate marks of its direction. Each
 // mark parts the row into more runs of text, which a table of thousands of
 // such cells pays for in time, so a cell gets as few as it needs.
@@ -874,8 +875,45 @@ CellMarks marksForDirection(const QString& text, bool rightToLeft) {
         // A mark on a letter reads with its letter.
         if (direction != QChar::DirNSM && direction != QChar::DirBN) last = direction;
     }
+    // Digits at the end read the same whatever follows them; at the start
+    // they would take their order from the letters before them.
+    const bool digitsLast = last == QChar::DirEN || last == QChar::DirAN;
     const char16_t mark = rightToLeft ? kRightToLeftMark : kLeftToRightMark;
-    return {first && !ownLetter(*first) ? mark : char16_t(0), last && !ownLetter(*last) ? mark : char16_t(0)};
+    return {first && !ownLetter(*first) ? mark : char16_t(0),
+            last && !ownLetter(*last) && !digitsLast ? mark : char16_t(0)};
+}
+
+// Whether a text without letters reads the same in either direction: a number
+// alone ("1,234.50", "12:30", "50%"), whose digits and the signs inside or
+// beside them read from the left whatever surrounds them. Signs beside
+// blanks or other signs ("10 - 20", "-5", "(1)") take their order from the
+// text around them.
+bool readsTheSameEitherWay(const QString& text) {
+    const auto digit = [](QChar::Direction direction) {
+        return direction == QChar::DirEN || direction == QChar::DirAN;
+    };
+    QChar::Direction before = QChar::DirON;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar::Direction direction = text[i].direction();
+        const QChar::Direction after = i + 1 < text.size() ? text[i + 1].direction() : QChar::DirON;
+        switch (direction) {
+            case QChar::DirEN:
+            case QChar::DirAN:
+                break;
+            case QChar::DirCS:
+            case QChar::DirES:
+            case QChar::DirET:
+                // Inside a number, or a currency or percent sign beside one.
+                if (!(digit(before) && digit(after)) &&
+                    !(direction == QChar::DirET && (before == QChar::DirEN || after == QChar::DirEN)))
+                    return false;
+                break;
+            default:
+                return false;
+        }
+        before = direction;
+    }
+    return true;
 }
 
 // A stretch of a cell's text that a row cut into lines shows on one line:
@@ -1004,7 +1042,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
                 if (!cell.isolates()) lastAgainst = true;
             } else if (own) {
                 lastAgainst = lastDirection(shown).value_or(rightToLeft) != rightToLeft;
-            } else if (lastAgainst && tabbed && !shown.isEmpty()) {
+            } else if (lastAgainst && tabbed && !readsTheSameEitherWay(shown)) {
                 cell.lead = tableMark;
                 lastAgainst = false;
             }
