@@ -751,16 +751,21 @@ double Context::cellWidth(const std::string& cell, int weight, const AttributedS
     return found->second;
 }
 
+// The code point that starts at i, i moved onto its last code unit.
+char32_t codePointAt(const QString& text, qsizetype& i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        ++i;
+        return QChar::surrogateToUcs4(text[i - 1], text[i]);
+    }
+    return text[i].unicode();
+}
+
 // Whether a text holds a letter of a right-to-left script (or a mark that
 // opens right-to-left text), or with `rightToLeft` false one of a
 // left-to-right script.
 bool hasLettersOf(const QString& text, bool rightToLeft) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t point = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            point = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
+        const char32_t point = codePointAt(text, i);
         switch (QChar::direction(point)) {
             case QChar::DirR:
             case QChar::DirAL:
@@ -840,11 +845,7 @@ CellMarks marksForDirection(const QString& text, bool rightToLeft) {
     };
     std::optional<QChar::Direction> first, last;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t point = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            point = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
+        const char32_t point = codePointAt(text, i);
         const QChar::Direction direction = QChar::direction(point);
         switch (direction) {
             case QChar::DirL:

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace folivo {
 namespace {
 
@@ -139,6 +141,15 @@ TEST(MarkdownTableView, ShortRowsAreFilledOutAndOnlyRealColumnsHaveSeparators) {
               MarkdownTableView::headerBackgroundColor(MarkdownTheme::sepia));
 }
 
+// A table of these rows, shown 800 wide.
+std::unique_ptr<MarkdownTableView> shownTable(const std::vector<std::vector<std::string>>& rows) {
+    auto table = std::make_unique<MarkdownTableView>(rows, 16, MarkdownTheme::githubLight);
+    table->resize(800, table->heightForWidth(800));
+    table->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    return table;
+}
+
 // The columns run in the table's direction, taken from its header, and each
 // row's cells stand in them whatever script the row starts with: a row of a
 // number and an Arabic name under a Latin header keeps its cells from the
@@ -157,10 +168,8 @@ TEST(MarkdownTableView, EveryRowStandsInTheColumnsInTheTablesDirection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rightToLeft);
-        MarkdownTableView table(c.rows, 16, MarkdownTheme::githubLight);
-        table.resize(800, table.heightForWidth(800));
-        table.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+        const std::unique_ptr<MarkdownTableView> shown = shownTable(c.rows);
+        MarkdownTableView& table = *shown;
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
             for (std::size_t col = 0; col < c.rows[r].size(); ++col) {
                 SCOPED_TRACE(c.rows[r][col]);
@@ -223,10 +232,8 @@ TEST(MarkdownTableView, EachCellReadsInItsOwnDirection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rightToLeft);
-        MarkdownTableView table(c.rows, 16, MarkdownTheme::githubLight);
-        table.resize(800, table.heightForWidth(800));
-        table.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+        const std::unique_ptr<MarkdownTableView> shown = shownTable(c.rows);
+        MarkdownTableView& table = *shown;
         for (const Order& order : c.orders) {
             QLabel* cell = table.cell(order.row, order.column);
             ASSERT_NE(cell, nullptr);

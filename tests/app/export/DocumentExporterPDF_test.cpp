@@ -447,6 +447,13 @@ TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
     EXPECT_GT(x("Size") - x("Kind"), 20);
 }
 
+// The first word with that text, which the PDF must show.
+testing::PdfWord shownWord(const std::vector<testing::PdfWord>& words, const QString& text) {
+    const auto found = testing::pdfWord(words, text);
+    EXPECT_TRUE(found) << text.toStdString();
+    return found.value_or(testing::PdfWord{});
+}
+
 // Every row stands in the table's columns, in the table's direction, whatever
 // script its first cell holds: a row that starts with a number and a
 // right-to-left name keeps its values under the header's columns from the
@@ -485,11 +492,7 @@ TEST(ExportPDF, TableRowsStandInTheTablesColumnsInItsDirection) {
             pdf("| \u0631\u0642\u0645 | Name | \u0627\u0644\u0645\u062f\u064a\u0646\u0629 |\n|---|---|---|\n"
                 "| 1 | Omar | Cairo |\n| 22 | Ann | Tel-Aviv |",
                 MarkdownTheme::docc));
-        const auto word = [&](const char* text) {
-            const auto found = testing::pdfWord(words, text);
-            EXPECT_TRUE(found) << text;
-            return found.value_or(testing::PdfWord{});
-        };
+        const auto word = [&](const char* text) { return shownWord(words, text); };
         const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
         EXPECT_GT(word("1").left, right(word("Omar")));
         EXPECT_GT(word("Omar").left, right(word("Cairo")));
@@ -512,11 +515,7 @@ TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
             pdf("| \u0631\u0642\u0645 | \u0645\u0644\u0627\u062d\u0638\u0629 |\n|---|---|\n| 1 | Hello, world! |\n"
                 "| 2 | 42 apples |",
                 MarkdownTheme::docc));
-        const auto word = [&](const char* text) {
-            const auto found = testing::pdfWord(words, text);
-            EXPECT_TRUE(found) << text;
-            return found.value_or(testing::PdfWord{});
-        };
+        const auto word = [&](const char* text) { return shownWord(words, text); };
         EXPECT_LT(right(word("Hello,")), word("world!").left);
         EXPECT_LT(right(word("42")), word("apples").left);
         EXPECT_NEAR(right(word("world!")), right(word("apples")), 0.5);
