@@ -980,12 +980,12 @@ std::vector<CellLine> cellLines(const AttributedString& cell, const Context& con
 // against the table's direction gets the marks of its own (see CellMarks),
 // so that an English cell of a right-to-left table keeps its "!" at its end
 // and an Arabic cell of a left-to-right one reads its phrases from right to
-// left around an English name. Numbers and signs take
-// their order from the letters before them, across tabs: a cell of them
-// alone after a cell that ends in letters against the table's direction
-// ("10 - 20" after "iPhone" in an Arabic table) starts with a mark of the
-// table's direction. The marks are there for the layout alone: copy and find
-// leave them out.
+// left around an English name. Numbers and signs take their order from the
+// letters before them, across tabs: a cell of them alone after a cell that
+// ends in letters against the table's direction ("10 - 20" after "iPhone" in
+// an Arabic table) starts with a mark of the table's direction, unless it
+// reads the same either way (a number alone). The marks are there for the
+// layout alone: copy and find leave them out.
 //
 // Qt measures each tab by walking the rest of its paragraph, so a row's
 // layout, painting and hit tests cost the square of its columns (a row of
