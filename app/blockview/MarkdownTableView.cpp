@@ -3,6 +3,7 @@
 
 #include "app/document/MarkdownBlock.h"
 #include "platform/Units.h"
+#include "platform/text/Utf16.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -12,6 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -29,7 +32,10 @@ bool isDark(MarkdownTheme theme) {
 
 // A cell: its text as written, with its separators drawn over its edges.
 // The text starts at the cell's edge that leads in the table's direction,
-// not in the direction its own first letter would give it.
+// and reads in its own: that of its first letter that has one, else the
+// table's. QLabel would read a text without such a letter ("10 - 20") from
+// left to right whatever the table's direction, so the cell tells the
+// document its text control lays out (where the label has one) which to take.
 class TableCell : public QLabel {
 public:
     TableCell(const QString& text, bool header, bool trailingSeparator, bool rightToLeft, double fontSize,
@@ -38,6 +44,12 @@ public:
         setTextFormat(Qt::PlainText);
         setText(text);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (auto* document = findChild<QTextDocument*>()) {
+            QTextOption option = document->defaultTextOption();
+            const bool own = MarkdownBlock::Table::directionOf(platform::utf16View(text)).value_or(rightToLeft);
+            option.setTextDirection(own ? Qt::RightToLeft : Qt::LeftToRight);
+            document->setDefaultTextOption(option);
+        }
         setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
         const int vertical = header ? 14 : 12;
         setContentsMargins(16, vertical, 16, vertical);

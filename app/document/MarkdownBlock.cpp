@@ -6,36 +6,68 @@
 #include "base/Unicode.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace folivo {
+
+namespace {
+
+// The direction of the first letter that has one, outside isolates, among
+// `size` code units; `next(i)` gives the code point at i and moves i past it.
+// Text between an isolate's start and its end has no say, as in the
+// bidirectional algorithm's choice of a paragraph's direction.
+template <typename Next>
+std::optional<bool> firstDirection(std::size_t size, Next next) {
+    int isolates = 0;
+    for (std::size_t i = 0; i < size;) {
+        const char32_t point = next(i);
+        // Most tables' cells are ASCII: there only letters have a direction.
+        if (point < 0x80) {
+            if (isolates == 0 && (point | 0x20) >= 'a' && (point | 0x20) <= 'z') return false;
+            continue;
+        }
+        switch (u_charDirection(UChar32(point))) {
+            case U_LEFT_TO_RIGHT:
+                if (isolates == 0) return false;
+                break;
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC:
+                if (isolates == 0) return true;
+                break;
+            case U_LEFT_TO_RIGHT_ISOLATE:
+            case U_RIGHT_TO_LEFT_ISOLATE:
+            case U_FIRST_STRONG_ISOLATE:
+                ++isolates;
+                break;
+            case U_POP_DIRECTIONAL_ISOLATE:
+                if (isolates > 0) --isolates;
+                break;
+            default:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<bool> MarkdownBlock::Table::directionOf(std::string_view utf8) {
+    return firstDirection(utf8.size(), [&](std::size_t& i) { return base::nextCodePoint(utf8, i); });
+}
+
+std::optional<bool> MarkdownBlock::Table::directionOf(std::u16string_view utf16) {
+    return firstDirection(utf16.size(), [&](std::size_t& i) -> char32_t {
+        const char16_t unit = utf16[i++];
+        if (U16_IS_LEAD(unit) && i < utf16.size() && U16_IS_TRAIL(utf16[i]))
+            return U16_GET_SUPPLEMENTARY(unit, utf16[i++]);
+        return unit;
+    });
+}
 
 bool MarkdownBlock::Table::isRightToLeft(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows) {
         for (const std::string& cell : row) {
-            // Text between an isolate's start and its end has no say, as in
-            // the bidirectional algorithm's choice of a paragraph's direction.
-            int isolates = 0;
-            for (std::size_t i = 0; i < cell.size();) {
-                switch (u_charDirection(UChar32(base::nextCodePoint(cell, i)))) {
-                    case U_LEFT_TO_RIGHT:
-                        if (isolates == 0) return false;
-                        break;
-                    case U_RIGHT_TO_LEFT:
-                    case U_RIGHT_TO_LEFT_ARABIC:
-                        if (isolates == 0) return true;
-                        break;
-                    case U_LEFT_TO_RIGHT_ISOLATE:
-                    case U_RIGHT_TO_LEFT_ISOLATE:
-                    case U_FIRST_STRONG_ISOLATE:
-                        ++isolates;
-                        break;
-                    case U_POP_DIRECTIONAL_ISOLATE:
-                        if (isolates > 0) --isolates;
-                        break;
-                    default:
-                        break;
-                }
-            }
+            if (const std::optional<bool> direction = directionOf(cell)) return *direction;
         }
     }
     return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct MarkdownBlock {
         // left to right.
         bool isRightToLeft() const { return isRightToLeft(rows); }
         static bool isRightToLeft(const std::vector<std::vector<std::string>>& rows);
+        // A cell's own direction, by the rule Unicode gives a paragraph: that
+        // of the first letter of its text that has one, text inside isolates
+        // left out (true for right to left). None for a text without such a
+        // letter (digits, signs, nothing): that cell reads in the table's.
+        // Inside its column, a cell's text reads in its own direction.
+        static std::optional<bool> directionOf(std::string_view utf8);
+        static std::optional<bool> directionOf(std::u16string_view utf16);
         bool operator==(const Table&) const = default;
     };
     struct CodeBlock {

@@ -178,12 +178,45 @@ std::string imageElement(std::string_view url, std::string_view alt, const std::
     return R"(<img src=")" + attributeTarget(url, baseURL) + R"(" alt=")" + DocumentExporter::escaped(alt) + R"(">)";
 }
 
+// The direction of the text a cell's markup shows, as a browser finds it:
+// the text between its tags (a picture's description is no part of it),
+// character references aside (they stand for signs alone here).
+std::optional<bool> shownDirection(std::string_view html) {
+    std::string shown;
+    for (std::size_t at = 0; at < html.size();) {
+        const std::size_t markup = html.find_first_of("<&", at);
+        shown += html.substr(at, markup - at);
+        if (markup == std::string_view::npos) break;
+        at = html.find(html[markup] == '<' ? '>' : ';', markup);
+        if (at != std::string_view::npos) ++at;
+    }
+    return MarkdownBlock::Table::directionOf(shown);
+}
+
 std::string tablePiece(const MarkdownBlock::Table& table, const std::optional<QUrl>& baseURL) {
     const auto& rows = table.rows;
     if (rows.empty()) return R"(<div class="table-wrap"></div>)";
+    const bool rightToLeft = table.isRightToLeft();
+    // A cell whose text reads against the table's direction says its own, so
+    // that its words and signs keep their order inside its column; its text
+    // still starts where the table's cells do.
     auto row = [&](const std::vector<std::string>& cells, std::string_view cell) {
         std::string out;
-        for (const std::string& text : cells) appendElement(out, cell, DocumentExporter::inlineHTML(text, baseURL));
+        for (const std::string& text : cells) {
+            const std::string content = DocumentExporter::inlineHTML(text, baseURL);
+            const std::optional<bool> own = shownDirection(content);
+            if (!own || *own == rightToLeft) {
+                appendElement(out, cell, content);
+                continue;
+            }
+            out += '<';
+            out += cell;
+            out += *own ? R"( dir="rtl">)" : R"( dir="ltr">)";
+            out += content;
+            out += "</";
+            out += cell;
+            out += '>';
+        }
         return element("tr", out);
     };
     std::string body;
@@ -193,7 +226,7 @@ std::string tablePiece(const MarkdownBlock::Table& table, const std::optional<QU
     }
     const std::string content = element("thead", row(rows.front(), "th")) + element("tbody", body);
     // Its columns in the table's direction, as the screen shows them.
-    if (table.isRightToLeft()) return R"(<div class="table-wrap"><table dir="rtl">)" + content + "</table></div>";
+    if (rightToLeft) return R"(<div class="table-wrap"><table dir="rtl">)" + content + "</table></div>";
     return R"(<div class="table-wrap">)" + element("table", content) + "</div>";
 }
 

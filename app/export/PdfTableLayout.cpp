@@ -1,7 +1,9 @@
 // Tables laid out to the PDF's text column (see PdfTableLayout.h).
 #include "app/export/PdfTableLayout.h"
 
+#include "app/document/MarkdownBlock.h"
 #include "app/export/Reformat.h"
+#include "platform/text/Utf16.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -442,8 +444,30 @@ void mirror(QTextDocument& document, QTextTable& table) {
     table.removeRows(0, table.rows());
 }
 
+// Each cell reads in its own direction, that of its first letter that has
+// one (a cell without one keeps the table's, which Qt's reader gives every
+// cell), its text still starting on the table's side of its column: an
+// English cell of a right-to-left table keeps its "!" at its end.
+void setCellDirections(QTextDocument& document, QTextTable& table) {
+    const bool rightToLeft = table.format().layoutDirection() == Qt::RightToLeft;
+    forEachCell(table, [&](const QTextTableCell& cell, int) {
+        std::optional<bool> own;
+        forEachParagraph(document, cell, [&](const QTextBlock& block) {
+            if (!own) own = MarkdownBlock::Table::directionOf(platform::utf16View(block.text()));
+        });
+        if (!own || *own == rightToLeft) return;
+        forEachParagraph(document, cell, [&](const QTextBlock& block) {
+            QTextBlockFormat paragraph = block.blockFormat();
+            paragraph.setLayoutDirection(*own ? Qt::RightToLeft : Qt::LeftToRight);
+            paragraph.setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+            QTextCursor(block).setBlockFormat(paragraph);
+        });
+    });
+}
+
 void fitTable(QTextDocument& document, QTextTable& table, double columnWidth) {
     if (table.columns() <= 0 || table.rows() <= 0) return;
+    setCellDirections(document, table);
     const double room = columnWidth - frameWidth(table.format(), table.columns());
     std::vector<Column> columns = measure(document, table);
     // Measured again in the padding and type the room left them.

@@ -46,6 +46,13 @@ namespace {
 
 constexpr char16_t kObjectReplacement = u'\uFFFC';
 constexpr char16_t kNoBreakSpace = u'\u00A0';
+// The marks that set a stretch of text apart in a direction of its own,
+// and those that stand for a letter of a direction.
+constexpr char16_t kLeftToRightIsolate = u'\u2066';
+constexpr char16_t kRightToLeftIsolate = u'\u2067';
+constexpr char16_t kPopDirectionalIsolate = u'\u2069';
+constexpr char16_t kLeftToRightMark = u'\u200E';
+constexpr char16_t kRightToLeftMark = u'\u200F';
 
 QString qs(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
@@ -487,7 +494,16 @@ struct Context {
         return looks.back().format;
     }
 
-    enum LookKind { systemLook, textLook, secondaryLook, accentLook, plainCodeLook, paragraphLook, spacerLook };
+    enum LookKind {
+        systemLook,
+        textLook,
+        secondaryLook,
+        accentLook,
+        plainCodeLook,
+        paragraphLook,
+        spacerLook,
+        layoutMarkLook
+    };
 
     QTextCharFormat systemFont(double size, int weight = QFont::Normal) {
         return look(systemLook, size, weight, [&] { return fontFormat(environment.systemFontFamily, size, weight); })
@@ -501,6 +517,18 @@ struct Context {
                         if (kind == textLook) format.setForeground(Builder::textColor(theme));
                         if (kind == secondaryLook) format.setForeground(Builder::secondaryLabelColor(theme));
                         if (kind == accentLook) format.setForeground(environment.accentColor);
+                        return format;
+                    })
+            .toCharFormat();
+    }
+    // The text's look for a character there for the layout alone (a
+    // direction mark in a table's row): one format for all of them, so that
+    // the chunks they are written to know it at once.
+    QTextCharFormat layoutMark(double size, int weight) {
+        return look(layoutMarkLook, size, weight,
+                    [&] {
+                        QTextCharFormat format = coloredFont(textLook, size, weight);
+                        format.setProperty(platform::ChunkedDocument::layoutOnlyKey, true);
                         return format;
                     })
             .toCharFormat();
@@ -723,16 +751,21 @@ double Context::cellWidth(const std::string& cell, int weight, const AttributedS
     return found->second;
 }
 
+// The code point that starts at i, i moved onto its last code unit.
+char32_t codePointAt(const QString& text, qsizetype& i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        ++i;
+        return QChar::surrogateToUcs4(text[i - 1], text[i]);
+    }
+    return text[i].unicode();
+}
+
 // Whether a text holds a letter of a right-to-left script (or a mark that
 // opens right-to-left text), or with `rightToLeft` false one of a
 // left-to-right script.
 bool hasLettersOf(const QString& text, bool rightToLeft) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t point = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            point = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
+        const char32_t point = codePointAt(text, i);
         switch (QChar::direction(point)) {
             case QChar::DirR:
             case QChar::DirAL:
@@ -752,6 +785,136 @@ bool hasLettersOf(const QString& text, bool rightToLeft) {
         }
     }
     return false;
+}
+
+// The direction of a text's last letter that has one, outside isolates (true
+// for right to left); none for a text without such a letter.
+std::optional<bool> lastDirection(const QString& text) {
+    int isolates = 0;
+    for (qsizetype i = text.size(); i > 0;) {
+        char32_t point = text[--i].unicode();
+        if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) {
+            point = QChar::surrogateToUcs4(text[i - 1], text[i]);
+            --i;
+        }
+        switch (QChar::direction(point)) {
+            case QChar::DirR:
+            case QChar::DirAL:
+                if (isolates == 0) return true;
+                break;
+            case QChar::DirL:
+                if (isolates == 0) return false;
+                break;
+            case QChar::DirPDI:
+                ++isolates;
+                break;
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                if (isolates > 0) --isolates;
+                break;
+            default:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The marks a cell starts and ends with so that it reads in a direction of
+// its own inside a row of the other. Inside the row a character that has no
+// direction of its own takes one from the text around it (a "!" at a cell's
+// end from the next cell's letters, a number at its start from the last
+// cell's), and letters of the row's direction inside the cell would part it
+// into phrases laid out in the row's order. A cell that holds none of those
+// letters needs a mark of its direction only at an end that is not one of its
+// letters (nor, at its end, a digit): "Hello, world!" one after its "!",
+// "42 apples" one before its "42", "Tel Aviv" none. One that does hold them
+// is set apart as a whole, between the isolate marks of its direction. Each
+// mark parts the row into more runs of text, which a table of thousands of
+// such cells pays for in time, so a cell gets as few as it needs.
+struct CellMarks {
+    char16_t lead = 0;   // before the cell's text: an isolate's start or a mark
+    char16_t trail = 0;  // after it: the isolate's end or a mark
+    bool isolates() const { return lead == kLeftToRightIsolate || lead == kRightToLeftIsolate; }
+};
+
+CellMarks marksForDirection(const QString& text, bool rightToLeft) {
+    const CellMarks isolate{rightToLeft ? kRightToLeftIsolate : kLeftToRightIsolate, kPopDirectionalIsolate};
+    const auto ownLetter = [&](QChar::Direction direction) {
+        return rightToLeft ? direction == QChar::DirR || direction == QChar::DirAL : direction == QChar::DirL;
+    };
+    std::optional<QChar::Direction> first, last;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t point = codePointAt(text, i);
+        const QChar::Direction direction = QChar::direction(point);
+        switch (direction) {
+            case QChar::DirL:
+                if (rightToLeft) return isolate;
+                break;
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+                if (!rightToLeft) return isolate;
+                break;
+            // Marks that change the order of what follows them, and breaks.
+            case QChar::DirLRE:
+            case QChar::DirRLE:
+            case QChar::DirLRO:
+            case QChar::DirRLO:
+            case QChar::DirPDF:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+            case QChar::DirPDI:
+            case QChar::DirS:
+            case QChar::DirB:
+                return isolate;
+            default:
+                break;
+        }
+        if (!first) first = direction;
+        // A mark on a letter reads with its letter.
+        if (direction != QChar::DirNSM && direction != QChar::DirBN) last = direction;
+    }
+    // Digits at the end read the same whatever follows them; at the start
+    // they would take their order from the letters before them.
+    const bool digitsLast = last == QChar::DirEN || last == QChar::DirAN;
+    const char16_t mark = rightToLeft ? kRightToLeftMark : kLeftToRightMark;
+    return {first && !ownLetter(*first) ? mark : char16_t(0),
+            last && !ownLetter(*last) && !digitsLast ? mark : char16_t(0)};
+}
+
+// Whether a text without letters reads the same in either direction: a number
+// alone ("1,234.50", "12:30", "50%"), whose digits and the signs inside or
+// beside them read from the left whatever surrounds them. Signs beside
+// blanks or other signs ("10 - 20", "-5", "(1)") take their order from the
+// text around them.
+bool readsTheSameEitherWay(const QString& text) {
+    const auto digit = [](QChar::Direction direction) {
+        return direction == QChar::DirEN || direction == QChar::DirAN;
+    };
+    QChar::Direction before = QChar::DirON;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar::Direction direction = text[i].direction();
+        const QChar::Direction after = i + 1 < text.size() ? text[i + 1].direction() : QChar::DirON;
+        switch (direction) {
+            case QChar::DirEN:
+            case QChar::DirAN:
+                break;
+            case QChar::DirCS:
+            case QChar::DirES:
+            case QChar::DirET:
+                // Inside a number, or a currency or percent sign beside one.
+                if (!(digit(before) && digit(after)) &&
+                    !(direction == QChar::DirET && (before == QChar::DirEN || after == QChar::DirEN)))
+                    return false;
+                break;
+            default:
+                return false;
+        }
+        before = direction;
+    }
+    return true;
 }
 
 // A stretch of a cell's text that a row cut into lines shows on one line:
@@ -812,6 +975,18 @@ std::vector<CellLine> cellLines(const AttributedString& cell, const Context& con
 // right to left. A tab parts the text on either side for the bidirectional
 // algorithm, so no cell's words run into the next cell's.
 //
+// Inside its column each cell reads in its own direction, that of its first
+// letter that has one (a cell without one reads in the table's): a cell
+// against the table's direction gets the marks of its own (see CellMarks),
+// so that an English cell of a right-to-left table keeps its "!" at its end
+// and an Arabic cell of a left-to-right one reads its phrases from right to
+// left around an English name. Numbers and signs take their order from the
+// letters before them, across tabs: a cell of them alone after a cell that
+// ends in letters against the table's direction ("10 - 20" after "iPhone" in
+// an Arabic table) starts with a mark of the table's direction, unless it
+// reads the same either way (a number alone). The marks are there for the
+// layout alone: copy and find leave them out.
+//
 // Qt measures each tab by walking the rest of its paragraph, so a row's
 // layout, painting and hit tests cost the square of its columns (a row of
 // 4,000 took seconds, one of 20,000 minutes). A row of a table wider than
@@ -839,6 +1014,10 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
     std::vector<bool> cutRows(block.rows.size(), false);
     // Whether a row holds letters against the table's direction.
     std::vector<bool> against(block.rows.size(), false);
+    // The marks of each cell's own direction, or the mark of the table's
+    // that a cell of numbers and signs starts with.
+    std::vector<std::vector<CellMarks>> marks(block.rows.size());
+    const char16_t tableMark = rightToLeft ? kRightToLeftMark : kLeftToRightMark;
     std::size_t columns = 0;
     for (const auto& cells : block.rows) columns = std::max(columns, cells.size());
     const bool tabbed = columns <= Builder::tabbedColumnsLimit;
@@ -848,11 +1027,28 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         const auto& cells = block.rows[r];
         if (widths.size() < cells.size()) widths.resize(cells.size(), 0.0);
         qsizetype length = rightToLeft ? 2 : 0;
+        // Whether the row's last letter so far that has a direction (outside
+        // the cells set apart) is against the table's.
+        bool lastAgainst = false;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             rows[r].push_back(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
                                                    context.metrics.tableImageHeightLimit));
             length += rows[r].back().length() + (c > 0 ? 1 : 0);
             if (!tabbed) against[r] = against[r] || hasLettersOf(rows[r].back().text(), !rightToLeft);
+            const QString& shown = rows[r].back().text();
+            const auto own = MarkdownBlock::Table::directionOf(platform::utf16View(shown));
+            CellMarks cell;
+            if (own && *own != rightToLeft) {
+                cell = marksForDirection(shown, *own);
+                if (!cell.isolates()) lastAgainst = true;
+            } else if (own) {
+                lastAgainst = lastDirection(shown).value_or(rightToLeft) != rightToLeft;
+            } else if (lastAgainst && tabbed && !readsTheSameEitherWay(shown)) {
+                cell.lead = tableMark;
+                lastAgainst = false;
+            }
+            marks[r].push_back(cell);
+            length += (cell.lead ? 1 : 0) + (cell.trail ? 1 : 0);
         }
         if (against[r] && cells.size() > 1) length += qsizetype(cells.size()) - 1;
         cutRows[r] = length > Builder::longestTableRow;
@@ -861,6 +1057,14 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             const AttributedString& cell = rows[r][c];
             if (cutRows[r] && cell.length() > Builder::tableRowPiece) {
                 cellCuts[r][c] = cellLines(cell, context);
+                // Each line it goes on in is a paragraph of its own, whose
+                // ends the marks of the cell's ends do not reach: it is set
+                // apart line by line.
+                CellMarks& own = marks[r][c];
+                if (own.lead != tableMark && (own.lead || own.trail) && !own.isolates()) {
+                    const bool ownRightToLeft = (own.lead ? own.lead : own.trail) == kRightToLeftMark;
+                    own = {ownRightToLeft ? kRightToLeftIsolate : kLeftToRightIsolate, kPopDirectionalIsolate};
+                }
                 for (const CellLine& line : cellCuts[r][c]) widths[c] = std::max(widths[c], line.width);
                 cellWidths[r].push_back(cellCuts[r][c].back().width);
             } else {
@@ -926,11 +1130,21 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             }
             return found->second;
         };
-        QTextCharFormat markFormat = separatorFormat;
-        markFormat.setProperty(platform::ChunkedDocument::layoutOnlyKey, true);
-        const QString mark = rightToLeft ? QStringLiteral("\u200F") : QStringLiteral("\u200E");
+        const QTextCharFormat markFormat = context.layoutMark(size, r == 0 ? QFont::DemiBold : QFont::Normal);
+        const QStringView mark(&tableMark, 1);
         Paragraph row{AttributedString(), QTextCharFormat(), style, {}};
         AttributedString& text = row.text;
+        // The cell's characters [from, from + length) between its marks.
+        // Each line of a cut row is a paragraph of its own, so each line of
+        // a cut cell has its own isolate; a mark serves the end it is at.
+        const auto appendCell = [&](const AttributedString& cell, const CellMarks& marks, qsizetype from,
+                                    qsizetype length) {
+            const bool isolate = marks.isolates();
+            if (marks.lead && (isolate || from == 0)) text.append(QStringView(&marks.lead, 1), markFormat);
+            text.appendRange(cell, from, length);
+            if (marks.trail && (isolate || from + length == cell.length()))
+                text.append(QStringView(&marks.trail, 1), markFormat);
+        };
         // Where the text is set, from the row's start; where its line began.
         long long x = 0;
         qsizetype lineStart = 0;
@@ -954,13 +1168,15 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         };
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const AttributedString& cell = rows[r][c];
+            const CellMarks& cellMarks = marks[r][c];
             const std::vector<CellLine>& lines = cellCuts[r][c];
             const long long column = c == 0 ? 0 : steps(stops[c - 1]);
             if (c > 0) {
                 // A cell that would make its line too long starts a line of
                 // its own; a cell cut into lines goes on with its first.
                 if (cutRows[r] && lines.empty() && text.length() > lineStart &&
-                    text.length() - lineStart + cell.length() >= Builder::tableRowPiece) {
+                    text.length() - lineStart + cell.length() + (cellMarks.lead ? 1 : 0) + (cellMarks.trail ? 1 : 0) >=
+                        Builder::tableRowPiece) {
                     endLine();
                     text.append(tabbed ? u"\t" : u" ", separatorFormat);
                     cut(column, tabbed ? '\t' : ' ');
@@ -977,7 +1193,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
                 }
             }
             if (lines.empty()) {
-                text.append(cell);
+                appendCell(cell, cellMarks, 0, cell.length());
                 x += steps(cellWidths[r][c]);
                 continue;
             }
@@ -994,7 +1210,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
                         cut(column, 0);
                     }
                 }
-                text.appendRange(cell, lines[k].start, lines[k].end - lines[k].start);
+                appendCell(cell, cellMarks, lines[k].start, lines[k].end - lines[k].start);
                 x = (k > 0 ? column : x) + steps(lines[k].width);
             }
         }

@@ -5,6 +5,10 @@
 // few dozen columns part their cells by widened spaces, not tabs, whose cost
 // in Qt grows with the square of a row's cells, and a row too long for one
 // line goes on in lines below: the time grows with the cells near the view.
+// The same tables under an Arabic header, every other value English words
+// and signs, have their cells read each in its own direction; the builder's
+// time alone is measured beside the screen's.
+#include "app/render/MarkdownAttributedStringBuilder.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/ThemeManager.h"
 #include "platform/UserDefaults.h"
@@ -23,9 +27,11 @@ namespace {
 // A header row, its delimiter row and `rows` rows of short values, as
 // generated exports and sensor logs make them; the first row's last cell
 // holds `longCell` KiB of words instead (a pasted log or note), when asked.
-std::string wideTable(std::int64_t rows, std::int64_t columns, std::int64_t longCell) {
+// With `rightToLeft` the header is Arabic and every other value reads from
+// left to right against it ("ok 12!").
+std::string wideTable(std::int64_t rows, std::int64_t columns, std::int64_t longCell, bool rightToLeft = false) {
     std::string text = "# Readings\n\n|";
-    for (std::int64_t c = 0; c < columns; ++c) text += " s" + std::to_string(c) + " |";
+    for (std::int64_t c = 0; c < columns; ++c) text += (rightToLeft ? " \u0642" : " s") + std::to_string(c) + " |";
     text += "\n|";
     for (std::int64_t c = 0; c < columns; ++c) text += "---|";
     text += "\n";
@@ -39,7 +45,8 @@ std::string wideTable(std::int64_t rows, std::int64_t columns, std::int64_t long
                 text += " |";
                 continue;
             }
-            text += " " + std::to_string((r * 7919 + c * 104729) % 1000) + " |";
+            const std::string value = std::to_string((r * 7919 + c * 104729) % 1000);
+            text += rightToLeft && c % 2 == 1 ? " ok " + value + "! |" : " " + value + " |";
         }
         text += "\n";
     }
@@ -55,7 +62,7 @@ void waitFor(const std::function<bool()>& done) {
 
 void BM_WideTableShown(benchmark::State& state) {
     folivo::ThemeManager settings(std::make_shared<folivo::platform::MemoryUserDefaults>());
-    const std::string text = wideTable(state.range(0), state.range(1), state.range(2));
+    const std::string text = wideTable(state.range(0), state.range(1), state.range(2), state.range(3) != 0);
     for (auto _ : state) {
         QWidget window;
         window.resize(900, 1000);
@@ -84,19 +91,44 @@ void BM_WideTableShown(benchmark::State& state) {
     state.counters["cells"] = double((state.range(0) + 1) * state.range(1));
 }
 BENCHMARK(BM_WideTableShown)
-    ->Args({1, 30, 0})
-    ->Args({1, 100, 0})
-    ->Args({1, 1000, 0})
-    ->Args({1, 4000, 0})
-    ->Args({1, 20000, 0})
-    ->Args({100, 1000, 0})
-    ->Args({2000, 30, 0})
-    ->Args({2000, 100, 0})
-    ->Args({1, 3, 1024})
-    ->Args({100, 3, 64})
-    ->Args({1, 150000, 0})
+    ->Args({1, 30, 0, 0})
+    ->Args({1, 100, 0, 0})
+    ->Args({1, 1000, 0, 0})
+    ->Args({1, 4000, 0, 0})
+    ->Args({1, 20000, 0, 0})
+    ->Args({100, 1000, 0, 0})
+    ->Args({2000, 30, 0, 0})
+    ->Args({2000, 100, 0, 0})
+    ->Args({1, 3, 1024, 0})
+    ->Args({100, 3, 64, 0})
+    ->Args({1, 150000, 0, 0})
+    ->Args({100, 1000, 0, 1})
+    ->Args({2000, 30, 0, 1})
+    ->Args({100, 3, 64, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->UseRealTime();
+
+// The builder alone, off the screen: the text and formats of the table.
+void BM_WideTableBuilt(benchmark::State& state) {
+    const std::string text = wideTable(state.range(0), state.range(1), 0, state.range(2) != 0);
+    const auto environment = folivo::MarkdownAttributedStringBuilder::Environment::current();
+    for (auto _ : state) {
+        auto result = folivo::MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight,
+                                                                     "atom-one-dark", std::nullopt, 16, 1.5,
+                                                                     folivo::ImageLoadingPolicy::ask, environment);
+        benchmark::DoNotOptimize(result.attributedString.get());
+    }
+    state.counters["cells"] = double((state.range(0) + 1) * state.range(1));
+}
+BENCHMARK(BM_WideTableBuilt)
+    ->Args({2000, 30, 0})
+    ->Args({2000, 30, 1})
+    ->Args({100, 1000, 0})
+    ->Args({100, 1000, 1})
+    ->Args({1, 20000, 0})
+    ->Args({1, 20000, 1})
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

@@ -9,13 +9,19 @@
 #include "tests/support/DeadObject.h"
 
 #include <QClipboard>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace folivo {
 namespace {
@@ -135,6 +141,15 @@ TEST(MarkdownTableView, ShortRowsAreFilledOutAndOnlyRealColumnsHaveSeparators) {
               MarkdownTableView::headerBackgroundColor(MarkdownTheme::sepia));
 }
 
+// A table of these rows, shown 800 wide.
+std::unique_ptr<MarkdownTableView> shownTable(const std::vector<std::vector<std::string>>& rows) {
+    auto table = std::make_unique<MarkdownTableView>(rows, 16, MarkdownTheme::githubLight);
+    table->resize(800, table->heightForWidth(800));
+    table->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    return table;
+}
+
 // The columns run in the table's direction, taken from its header, and each
 // row's cells stand in them whatever script the row starts with: a row of a
 // number and an Arabic name under a Latin header keeps its cells from the
@@ -153,10 +168,8 @@ TEST(MarkdownTableView, EveryRowStandsInTheColumnsInTheTablesDirection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rightToLeft);
-        MarkdownTableView table(c.rows, 16, MarkdownTheme::githubLight);
-        table.resize(800, table.heightForWidth(800));
-        table.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+        const std::unique_ptr<MarkdownTableView> shown = shownTable(c.rows);
+        MarkdownTableView& table = *shown;
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
             for (std::size_t col = 0; col < c.rows[r].size(); ++col) {
                 SCOPED_TRACE(c.rows[r][col]);
@@ -187,6 +200,61 @@ TEST(MarkdownTableView, EveryRowStandsInTheColumnsInTheTablesDirection) {
                     EXPECT_NEAR(left, 16, 3);
                 }
             }
+        }
+    }
+}
+
+// Each cell reads in its own direction, that of its first letter that has
+// one, else the table's, its text still at the table's side of its cell: an
+// English cell of a right-to-left table keeps its "!" at its end, a cell of
+// numbers there reads from the right ("10 - 20" as "20 - 10"), and an Arabic
+// cell with an English name in a left-to-right table reads its phrases from
+// right to left. Read from the glyphs of the text the cell paints.
+TEST(MarkdownTableView, EachCellReadsInItsOwnDirection) {
+    const std::string buy = "\u0627\u0634\u062a\u0631\u0650 iPhone \u0645\u0646 \u0627\u0644\u0645\u062a\u062c\u0631";
+    struct Order {
+        std::size_t row, column;
+        QString before, after;  // `before` stands left of `after`
+    };
+    struct Case {
+        std::vector<std::vector<std::string>> rows;
+        bool rightToLeft;
+        std::vector<Order> orders;
+    };
+    const std::vector<Case> cases = {
+        {{{"\u0631\u0642\u0645", "\u0645\u0644\u0627\u062d\u0638\u0629"}, {"Hello, world!", "10 - 20"}},
+         true,
+         {{1, 0, "d", "!"}, {1, 1, "20", "10"}}},
+        {{{"#", "Name"}, {"1", buy}},
+         false,
+         {{1, 1, QStringLiteral("\u0627\u0644\u0645\u062a\u062c\u0631"), "iPhone"},
+          {1, 1, "iPhone", QStringLiteral("\u0627\u0634\u062a\u0631\u0650")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rightToLeft);
+        const std::unique_ptr<MarkdownTableView> shown = shownTable(c.rows);
+        MarkdownTableView& table = *shown;
+        for (const Order& order : c.orders) {
+            QLabel* cell = table.cell(order.row, order.column);
+            ASSERT_NE(cell, nullptr);
+            SCOPED_TRACE(cell->text().toStdString());
+            // Painted first, so that its text is laid out.
+            ASSERT_FALSE(cell->grab().isNull());
+            const auto* document = cell->findChild<QTextDocument*>();
+            ASSERT_NE(document, nullptr);
+            QTextLayout* layout = document->begin().layout();
+            const auto span = [&](const QString& part) {
+                const int at = int(cell->text().indexOf(part));
+                double left = std::numeric_limits<double>::max(), right = std::numeric_limits<double>::lowest();
+                for (const QGlyphRun& run : layout->glyphRuns(at, int(part.size()))) {
+                    left = std::min(left, run.boundingRect().left());
+                    right = std::max(right, run.boundingRect().right());
+                }
+                return std::pair{left, right};
+            };
+            EXPECT_LT(span(order.before).second, span(order.after).first + 0.5);
+            // Copied, it is its text as written.
+            EXPECT_EQ(cell->text(), QString::fromStdString(c.rows[order.row][order.column]));
         }
     }
 }

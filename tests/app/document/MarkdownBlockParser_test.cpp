@@ -1,4 +1,5 @@
 #include "app/document/MarkdownBlockParser.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,38 @@ TEST(MarkdownBlock, Ids) {
         {{B::RawLine{"abcdefghijklmno\u0301p"}, 0}, "raw-0-abcdefghijklmno\u0301"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.block.id(), c.id);
+}
+
+// A cell reads in the direction of its first letter that has one, as
+// Unicode reads a paragraph (text inside isolates has no say); a cell of
+// digits and signs alone has none and takes its table's. UTF-8 and UTF-16
+// agree, letters beyond the first plane included.
+TEST(MarkdownBlock, ACellsDirectionIsThatOfItsFirstLetter) {
+    const struct Case {
+        const char* text;
+        std::optional<bool> rightToLeft;
+    } cases[] = {
+        {"Hello, world!", false},
+        {"42 apples", false},
+        {"\u0661\u0662 \u062a\u0641\u0627\u062d\u0629", true},
+        {"\u0627\u0634\u062a\u0631 iPhone", true},
+        {"[\u05e9\u05dd](https://example.org)", true},
+        {"10 - 20", std::nullopt},
+        {"", std::nullopt},
+        {"\u2067\u05e9\u2069 ok", false},
+        {"\u2066a\u2069 \u2067b\u2069", std::nullopt},
+        {"\u2069 \u05e9", true},
+        {"\U00010900 x", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(B::Table::directionOf(std::string_view(c.text)), c.rightToLeft);
+        const std::u16string utf16 = base::toUtf16(c.text);
+        EXPECT_EQ(B::Table::directionOf(std::u16string_view(utf16)), c.rightToLeft);
+    }
+    EXPECT_TRUE(B::Table::isRightToLeft({{"#", "1"}, {"2", "\u0633\u0627\u0631\u0629 Sara"}}));
+    EXPECT_FALSE(B::Table::isRightToLeft({{"Name", "\u0633\u0627\u0631\u0629"}}));
+    EXPECT_FALSE(B::Table::isRightToLeft({{"#"}, {"1"}}));
 }
 
 TEST(MarkdownBlockParser, EveryLineOnceInOrder) {

@@ -254,6 +254,40 @@ TEST(ExportHTML, ATableReadsInTheDirectionOfItsHeader) {
     }
 }
 
+// A cell whose text reads against its table's direction says its own, by the
+// first letter its text shows (not a link's address, a picture's
+// description or a character reference); a cell of the table's direction or
+// without such a letter says nothing, so a document of left-to-right tables
+// exports as before.
+TEST(ExportHTML, ACellAgainstItsTablesDirectionSaysItsOwn) {
+    struct Case {
+        const char* markdown;
+        std::vector<std::string> cells;  // each as the export writes it
+    };
+    const Case cases[] = {
+        {"| \u0631\u0642\u0645 | \u0645\u0644\u0627\u062d\u0638\u0629 |\n|---|---|\n| 1 | Hello, world! |\n"
+         "| 42 apples | \u0647\u0627\u062a\u0641 iPhone |\n| 10 - 20 | [Docs](https://example.org/) |\n"
+         "| ![\u0635\u0648\u0631\u0629](p.png) ok |  |",
+         {"<th>\u0631\u0642\u0645</th>", "<td>1</td>", R"(<td dir="ltr">Hello, world!</td>)",
+          R"(<td dir="ltr">42 apples</td>)", "<td>\u0647\u0627\u062a\u0641 iPhone</td>", "<td>10 - 20</td>",
+          R"(<td dir="ltr"><a href="https://example.org/">Docs</a></td>)", R"(<td dir="ltr"><img src=")", "<td></td>"}},
+        {"| Name | \u05e9\u05dd |\n|---|---|\n| \u0627\u0634\u062a\u0631\u0650 iPhone \u0645\u0646 "
+         "\u0627\u0644\u0645\u062a\u062c\u0631 | & \u0634\u0631\u0643\u0629 |\n"
+         "| [\u0627\u0644\u0645\u062a\u062c\u0631](https://store.example/) | `x` |",
+         {"<th>Name</th>", "<th dir=\"rtl\">\u05e9\u05dd</th>",
+          "<td dir=\"rtl\">\u0627\u0634\u062a\u0631\u0650 iPhone \u0645\u0646 "
+          "\u0627\u0644\u0645\u062a\u062c\u0631</td>",
+          "<td dir=\"rtl\">&amp; \u0634\u0631\u0643\u0629</td>",
+          "<td dir=\"rtl\"><a href=\"https://store.example/\">\u0627\u0644\u0645\u062a\u062c\u0631</a></td>",
+          "<td><code>x</code></td>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        const std::string document = html(c.markdown);
+        for (const std::string& cell : c.cells) EXPECT_THAT(document, HasSubstr(cell));
+    }
+}
+
 // Each kind of run the inline parser makes, and the pictures found inside a
 // line, in the HTML and in the text of the PDF made from it.
 TEST(ExportHTML, EveryInlineRunReachesTheExport) {

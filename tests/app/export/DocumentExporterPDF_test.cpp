@@ -447,6 +447,13 @@ TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
     EXPECT_GT(x("Size") - x("Kind"), 20);
 }
 
+// The first word with that text, which the PDF must show.
+testing::PdfWord shownWord(const std::vector<testing::PdfWord>& words, const QString& text) {
+    const auto found = testing::pdfWord(words, text);
+    EXPECT_TRUE(found) << text.toStdString();
+    return found.value_or(testing::PdfWord{});
+}
+
 // Every row stands in the table's columns, in the table's direction, whatever
 // script its first cell holds: a row that starts with a number and a
 // right-to-left name keeps its values under the header's columns from the
@@ -485,11 +492,7 @@ TEST(ExportPDF, TableRowsStandInTheTablesColumnsInItsDirection) {
             pdf("| \u0631\u0642\u0645 | Name | \u0627\u0644\u0645\u062f\u064a\u0646\u0629 |\n|---|---|---|\n"
                 "| 1 | Omar | Cairo |\n| 22 | Ann | Tel-Aviv |",
                 MarkdownTheme::docc));
-        const auto word = [&](const char* text) {
-            const auto found = testing::pdfWord(words, text);
-            EXPECT_TRUE(found) << text;
-            return found.value_or(testing::PdfWord{});
-        };
+        const auto word = [&](const char* text) { return shownWord(words, text); };
         const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
         EXPECT_GT(word("1").left, right(word("Omar")));
         EXPECT_GT(word("Omar").left, right(word("Cairo")));
@@ -497,6 +500,51 @@ TEST(ExportPDF, TableRowsStandInTheTablesColumnsInItsDirection) {
         EXPECT_NEAR(right(word("Ann")), right(word("Name")), 0.5);
         EXPECT_NEAR(right(word("22")), right(word("1")), 0.5);
         EXPECT_NEAR(right(word("Tel-Aviv")), right(word("Cairo")), 0.5);
+    }
+}
+
+// Each cell reads in its own direction inside the table's, its text still
+// starting on the table's side of its column: an English cell of a
+// right-to-left table keeps its "!" at its end and its number before its
+// word; an Arabic cell with an English name in a left-to-right table reads
+// its phrases from right to left.
+TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
+    const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
+    {
+        const std::vector<testing::PdfWord> words = testing::pdfWords(
+            pdf("| \u0631\u0642\u0645 | \u0645\u0644\u0627\u062d\u0638\u0629 |\n|---|---|\n| 1 | Hello, world! |\n"
+                "| 2 | 42 apples |",
+                MarkdownTheme::docc));
+        const auto word = [&](const char* text) { return shownWord(words, text); };
+        EXPECT_LT(right(word("Hello,")), word("world!").left);
+        EXPECT_LT(right(word("42")), word("apples").left);
+        EXPECT_NEAR(right(word("world!")), right(word("apples")), 0.5);
+        EXPECT_GT(word("1").left, right(word("world!")));
+    }
+    {
+        const std::vector<testing::PdfWord> words =
+            testing::pdfWords(pdf("| # | Name |\n|---|---|\n| 1 | \u0627\u0634\u062a\u0631\u0650 iPhone \u0645\u0646 "
+                                  "\u0627\u0644\u0645\u062a\u062c\u0631 |",
+                                  MarkdownTheme::docc));
+        const auto phone = testing::pdfWord(words, "iPhone");
+        const auto name = testing::pdfWord(words, "Name");
+        ASSERT_TRUE(phone && name);
+        // The pieces poppler reads the Arabic phrases as (letter by letter,
+        // in their joined forms), by a letter only one of them holds: the
+        // first phrase's (shin) and the last's (jeem).
+        std::optional<double> first, last;
+        double left = std::numeric_limits<double>::max();
+        for (const testing::PdfWord& piece : words) {
+            if (std::abs(piece.top - phone->top) > 1) continue;
+            const QString letters = piece.text.normalized(QString::NormalizationForm_KC);
+            if (letters.contains(QChar(0x0634))) first = piece.left;
+            if (letters.contains(QChar(0x062c))) last = right(piece);
+            if (piece.text != "1") left = std::min(left, piece.left);
+        }
+        ASSERT_TRUE(first && last);
+        EXPECT_GT(*first, right(*phone));
+        EXPECT_LT(*last, phone->left);
+        EXPECT_NEAR(left, name->left, 0.5);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGlyphRun>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -1310,6 +1311,11 @@ TEST(UnifiedMarkdownTextView, ARowTooLongForOneLineGoesOnInItsColumns) {
          {{alef, QStringLiteral("\u0628\u0627\u0621")},
           {QStringLiteral("\u0635\u0641"), words(alef, Builder::longestTableRow + 10)}},
          true},
+        {"an English cell in a right-to-left table",
+         {{alef, QStringLiteral("\u0628\u0627\u0621"), QStringLiteral("\u062c\u064a\u0645")},
+          {QStringLiteral("\u0635\u0641"), words("log", Builder::longestTableRow + 10),
+           QStringLiteral("\u0646\u0647\u0627\u064a\u0629")}},
+         true},
     };
     {
         Case many{"many columns", {{}, {}}};
@@ -1569,6 +1575,167 @@ TEST(UnifiedMarkdownTextView, EveryTableRowStandsInItsColumnsInTheTablesDirectio
             const QString copied = rich.selectedText();
             EXPECT_FALSE(copied.contains(QChar(0x200E)) || copied.contains(QChar(0x200F))) << copied.toStdString();
             EXPECT_EQ(copied, c.rows[r].join(columns <= 32 ? "\t" : " ")) << copied.toStdString();
+        }
+    }
+}
+
+// The extent on the screen of the glyphs of the characters [at, at + length)
+// of the text, wherever the bidirectional order puts them, in the text's own
+// coordinates; their paragraph laid out first.
+std::pair<double, double> glyphSpan(platform::RichTextView& rich, qsizetype at, qsizetype length) {
+    const platform::ChunkedDocument& document = rich.document();
+    rich.scrollToPosition(at);
+    const int chunk = document.chunkAt(at);
+    EXPECT_TRUE(rich.isChunkLaidOut(chunk));
+    const int local = int(at - document.chunkStart(chunk));
+    const QTextBlock block = document.chunk(chunk).findBlock(local);
+    std::pair<double, double> span{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+    for (const QGlyphRun& run : block.layout()->glyphRuns(local - block.position(), int(length))) {
+        const QRectF box = run.boundingRect().translated(block.layout()->position());
+        span = {std::min(span.first, box.left()), std::max(span.second, box.right())};
+    }
+    return span;
+}
+
+// Each cell reads in its own direction inside the table's, as it would
+// standing alone: in a right-to-left table an English cell keeps its "!" at
+// its end and a cell that starts with a number reads from the left; in a
+// left-to-right one an Arabic cell with an English name inside reads its
+// phrases from right to left. A cell of numbers and signs alone reads in the
+// table's direction, whatever letters end the cell before it. Links and code
+// read so too; every cell still starts on the table's side of its column,
+// tabbed and spaced (40 columns) alike, and copy and find read the cells as
+// written, without the marks that set them apart.
+TEST(UnifiedMarkdownTextView, EachTableCellReadsInItsOwnDirectionInItsColumn) {
+    const std::string buy = "\u0627\u0634\u062a\u0631\u0650 iPhone \u0645\u0646 \u0627\u0644\u0645\u062a\u062c\u0631";
+    const QString buyFirst = QStringLiteral("\u0627\u0634\u062a\u0631\u0650"),
+                  buyLast = QStringLiteral("\u0627\u0644\u0645\u062a\u062c\u0631");
+    const std::string phone = "\u0647\u0627\u062a\u0641 iPhone",
+                      store = "\u0645\u0646 \u0627\u0644\u0645\u062a\u062c\u0631";
+    // `before` stands left of `after`, both inside the cell at `row`, `column`.
+    struct Order {
+        std::size_t row, column;
+        QString before, after;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        bool rightToLeft;
+        std::vector<Order> orders;
+    };
+    std::vector<Case> cases = {
+        {"arabic header",
+         {{"\u0631\u0642\u0645", "\u0627\u0644\u0627\u0633\u0645", "\u0645\u0644\u0627\u062d\u0638\u0629"},
+          {"#1", "Hello, world!", "42 apples"},
+          {"#2", phone, "10 - 20"},
+          {"#3", "Run `make` now.", ""},
+          {"#4", "[Docs](https://example.org/) here!", "\u0645\u062f\u064a\u0646\u0629 Paris"}},
+         true,
+         {{1, 1, "Hello", "world"},
+          {1, 1, "d", "!"},
+          {1, 2, "42", "apples"},
+          {2, 2, "20", "10"},
+          {3, 1, "Run", "make"},
+          {3, 1, "now", "."},
+          {4, 1, "here", "!"},
+          {4, 2, "Paris", "\u0645\u062f\u064a\u0646\u0629"}}},
+        {"latin header",
+         {{"#", "Name", "Note"},
+          {"#1", buy, "10 - 20"},
+          {"#2", "Ann \u05e9\u05dc\u05d5\u05dd", "30 - 40"},
+          {"#3", "[" + store + "](https://store.example/)", "`x = 1`"}},
+         false,
+         {{1, 1, buyLast, "iPhone"},
+          {1, 1, "iPhone", buyFirst},
+          {1, 2, "10", "20"},
+          {2, 2, "30", "40"},
+          {3, 1, buyLast, QStringLiteral("\u0645\u0646")}}},
+    };
+    // The same with more columns than tabs serve.
+    for (std::size_t k = 0; k < 2; ++k) {
+        Case wide = cases[k];
+        wide.name = k == 0 ? "arabic header, 40 columns" : "latin header, 40 columns";
+        for (int extra = 3; extra < 40; ++extra) {
+            for (std::size_t r = 0; r < wide.rows.size(); ++r)
+                wide.rows[r].push_back(r == 0 ? (k == 0 ? "\u0639" : "h") + std::to_string(extra)
+                                              : std::to_string(extra * 7 + r));
+        }
+        cases.push_back(std::move(wide));
+    }
+    // An English cell too long for one line, in a right-to-left table: each
+    // line it goes on in reads from the left.
+    {
+        std::string log = "log";
+        for (int word = 0; log.size() <= std::size_t(Builder::longestTableRow); ++word)
+            log += " w" + std::to_string(word * 7919 % 100000);
+        const auto word = [](int index) { return QStringLiteral(" w%1").arg(index * 7919 % 100000); };
+        cases.push_back({"a long English cell in an arabic table",
+                         {{"\u0631\u0642\u0645", "\u0633\u062c\u0644"}, {"#1", log}},
+                         true,
+                         {{1, 1, "log", word(0)}, {1, 1, word(30000), word(30001)}}});
+    }
+    // A cell's text as the screen shows it.
+    const auto shownOf = [](const std::string& markdown) {
+        static const QRegularExpression link("\\[([^\\]]*)\\]\\([^)]*\\)");
+        return QString::fromStdString(markdown).remove('`').replace(link, "\\1");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "Before.\n\n";
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            text += "|";
+            for (const std::string& cell : c.rows[r]) text += " " + cell + " |";
+            text += r == 0 ? "\n|" + std::string(c.rows[r].size() * 4, '-') + "|\n" : "\n";
+        }
+        ViewFixture f;
+        auto& view = f.open(text + "\nAfter.\n");
+        platform::RichTextView& rich = *view.textView();
+        const platform::ChunkedDocument& document = rich.document();
+        const QString shown = shownText(view);
+        const QString separator = c.rows[0].size() <= Builder::tabbedColumnsLimit ? "\t" : " ";
+        // Where each cell's text starts, row by row (where it is read
+        // from: a cell that goes on in lines below is parted by them).
+        std::vector<std::vector<qsizetype>> starts;
+        qsizetype at = shown.indexOf(shownOf(c.rows[0][0]));
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            starts.emplace_back();
+            for (const std::string& cell : c.rows[r]) {
+                const QString text = shownOf(cell);
+                const qsizetype start = shown.indexOf(text.left(Builder::tableRowPiece / 2), at);
+                ASSERT_GE(start, at) << cell.substr(0, 40);
+                starts.back().push_back(start);
+                at = start + std::min(text.size(), Builder::tableRowPiece / 2);
+            }
+            // Copied, the row is its cells as written (a row that goes on
+            // in lines below is read so in its own test).
+            QStringList cells;
+            for (const std::string& cell : c.rows[r]) cells << shownOf(cell);
+            if (cells.join(separator).size() > Builder::longestTableRow) continue;
+            rich.setSelection(starts[r][0], shown.indexOf('\n', starts[r][0]));
+            EXPECT_EQ(rich.selectedText(), cells.join(separator)) << r;
+        }
+        for (const Order& order : c.orders) {
+            const QString cell = shownOf(c.rows[order.row][order.column]);
+            SCOPED_TRACE(cell.left(40).toStdString() + ": " + order.before.toStdString() + " before " +
+                         order.after.toStdString());
+            const qsizetype start = starts[order.row][order.column];
+            const qsizetype before = shown.indexOf(order.before, start), after = shown.indexOf(order.after, start);
+            EXPECT_LT(glyphSpan(rich, before, order.before.size()).second,
+                      glyphSpan(rich, after, order.after.size()).first + 0.5);
+            if (cell.size() > Builder::tableRowPiece) continue;
+            // On the table's side of its column, as the header's text is.
+            const auto [left, right] = glyphSpan(rich, start, cell.size());
+            const auto [headerLeft, headerRight] =
+                glyphSpan(rich, starts[0][order.column], shownOf(c.rows[0][order.column]).size());
+            if (c.rightToLeft) {
+                EXPECT_NEAR(right, headerRight, 3);
+            } else {
+                EXPECT_NEAR(left, headerLeft, 3);
+            }
+            // Found as written.
+            const auto found = document.find(cell, 0, document.characterCount());
+            ASSERT_TRUE(found);
+            EXPECT_EQ(document.plainText(found->start, found->end), cell);
         }
     }
 }
