@@ -69,8 +69,8 @@ std::optional<double> sideBySide(const std::vector<Picture>& pictures, double ro
     const double tallest = tallestOf(pictures);
     room -= kSlack;
     if (widthAt(pictures, tallest) <= room) return tallest;
-    const double least = std::min(PdfPictureLines::leastShareAlone * tallest,
-                                  PdfPictureLines::leastSharePage * pageHeight);
+    const double least =
+        std::min(PdfPictureLines::leastShareAlone * tallest, PdfPictureLines::leastSharePage * pageHeight);
     if (room <= 0 || widthAt(pictures, least) > room) return std::nullopt;
     // The widths grow with the height, piece by piece in a straight line:
     // halving the interval finds the tallest height that fits to far below
