@@ -26,10 +26,6 @@ namespace {
 // made to fit exactly.
 constexpr double kSlack = 1;
 
-// The text before a line's pictures stays on their line while it leaves
-// them at least this share of the height they have below it.
-constexpr double kLeadCost = 0.9;
-
 struct Picture {
     int position = 0;
     QTextImageFormat format;
@@ -143,16 +139,13 @@ void PdfPictureLines::fit(QTextDocument& document, double columnWidth, double pa
         if (!holdsPictures(block) || QTextCursor(block).currentTable()) continue;
         const double width = lineWidth(block, columnWidth);
         for (const PictureLine& line : pictureLines(block, metrics)) {
-            // The text before them stays on their line, as written, unless
-            // they would stand more than a little smaller for it than below
-            // it: it then ends a line of its own above them.
+            // The text before them stays on their line, as the screen shows
+            // it, while they can stand there at a size worth reading; it
+            // ends a line of its own above them otherwise.
             std::optional<double> height = sideBySide(line.pictures, width - line.before - line.between, pageHeight);
-            if (line.before > 0) {
-                const std::optional<double> below = sideBySide(line.pictures, width - line.between, pageHeight);
-                if (below && *below < tallestOf(line.pictures) && (!height || *height < kLeadCost * *below)) {
-                    height = below;
-                    breaks.push_back(line.pictures.front().position);
-                }
+            if (!height && line.before > 0) {
+                height = sideBySide(line.pictures, width - line.between, pageHeight);
+                if (height && *height < tallestOf(line.pictures)) breaks.push_back(line.pictures.front().position);
             }
             if (!height) continue;
             for (const Picture& picture : line.pictures) {

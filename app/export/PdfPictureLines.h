@@ -28,7 +28,9 @@ public:
     // text between them fit the line's width, never above any picture's own
     // height (badges stay small). Where that height is less than the least
     // share above (of a page `pageHeight` points tall), the pictures keep
-    // their own sizes and go on to lines of their own. Pictures in tables
+    // their own sizes and go on to lines of their own. Text before the first
+    // picture stays on their line while they stay worth reading beside it,
+    // and ends a line of its own above them otherwise. Pictures in tables
     // are left to the table's columns. Every picture must have its size
     // written out, the size it has alone; the document must not be laid out
     // yet.
