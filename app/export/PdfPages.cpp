@@ -484,9 +484,9 @@ double spacingAboveLastRun(QTextDocument& document, const QTextTable& table, con
 
 // The runs of each table's rows that a page holds whole below the header it
 // repeats (and the first one below a heading right above the table too):
-// their pictures shrink when a run is taller than that room. The last run
-// is fitted with the spacing the others have below them, so its pictures
-// come out as large as theirs.
+// their pictures shrink when a run is taller than that room. The last of
+// several runs is fitted with the spacing the runs above it have below
+// them, so its pictures come out as large as theirs.
 void fitTableRows(QTextDocument& document, const std::vector<Part>& lines, const std::vector<Part>& headings,
                   double height, Heights& before, Shrinks& shrinks) {
     for (QTextTable* table : framesOf(document).tables) {
@@ -502,7 +502,8 @@ void fitTableRows(QTextDocument& document, const std::vector<Part>& lines, const
         std::vector<std::vector<PictureCell>> tooTall;
         for (std::size_t run = firstRun; run < rows.runs.size(); ++run) {
             Part part = rows.runs[run];
-            if (run + 1 == rows.runs.size()) part.bottom += spacingAboveLastRun(document, *table, rows);
+            if (run > firstRun && run + 1 == rows.runs.size())
+                part.bottom += spacingAboveLastRun(document, *table, rows);
             // The top of the headings right above the table, when the
             // table's top, its header and its first run are more than a
             // page from them on.
