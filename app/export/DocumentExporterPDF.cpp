@@ -493,14 +493,7 @@ void breakBeforeWrappedPictures(QTextDocument& document) {
             if (line.height() >= wrapped->second - 1) breaks.push_back(block.position() + wrapped->first);
         }
     }
-    if (breaks.empty()) return;
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
-        cursor.setPosition(*at);
-        cursor.insertText(QString(QChar::LineSeparator));
-    }
-    cursor.endEditBlock();
+    breakLinesAt(document, breaks);
 }
 
 // Where the code blocks start, as the HTML reader made them.

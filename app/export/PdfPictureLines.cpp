@@ -158,15 +158,7 @@ void PdfPictureLines::fit(QTextDocument& document, double columnWidth, double pa
         }
     }
     reformat(document, changes);
-    if (breaks.empty()) return;
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    // From the last one up: each moves what follows it.
-    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
-        cursor.setPosition(*at);
-        cursor.insertText(QString(QChar::LineSeparator));
-    }
-    cursor.endEditBlock();
+    breakLinesAt(document, breaks);
 }
 
 }  // namespace folivo

@@ -1375,6 +1375,15 @@ std::vector<QColor> savePhoneScreens(const QTemporaryDir& folder, int count) {
     return colours;
 }
 
+// The PDF of the text below that many short lines ("line0" on), its
+// pictures read from the folder: a heading in it falls at another height
+// on its page for each count.
+QByteArray pdfBelowLines(int lines, const std::string& markdown, const QTemporaryDir& folder) {
+    std::string above;
+    for (int line = 0; line < lines; ++line) above += "line" + std::to_string(line) + "  \n";
+    return pdf(above + "\n" + markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+}
+
 // Where each picture of the given colours shows: the pages (from 1) and the
 // area it takes on each, at 72 dots per inch. Compressed pictures stay near
 // their colour.
@@ -1492,10 +1501,7 @@ TEST(ExportPDF, APictureRightBelowAHeadingStandsWithIt) {
         SCOPED_TRACE(c.name);
         for (const int before : {0, 13, 29}) {
             SCOPED_TRACE(std::to_string(before) + " lines before");
-            std::string markdown;
-            for (int line = 0; line < before; ++line) markdown += "line" + std::to_string(line) + "  \n";
-            const QByteArray file = pdf(markdown + "\n" + c.markdown, MarkdownTheme::githubLight, "github",
-                                        QUrl::fromLocalFile(folder.path()));
+            const QByteArray file = pdfBelowLines(before, c.markdown, folder);
             const std::vector<testing::PdfWord> words = testing::pdfWords(file);
             const std::vector<QImage> pages = pdfPages(file, 72);
             const std::vector<std::map<int, QRect>> shown = picturesShown(pages, colours);
@@ -1577,10 +1583,7 @@ TEST(ExportPDF, PicturesOfOneLineStandSideBySide) {
         SCOPED_TRACE(c.name);
         for (const int before : {0, 20}) {
             SCOPED_TRACE(std::to_string(before) + " lines before");
-            std::string markdown;
-            for (int line = 0; line < before; ++line) markdown += "line" + std::to_string(line) + "  \n";
-            const QByteArray file = pdf(markdown + "\n" + c.markdown, MarkdownTheme::githubLight, "github",
-                                        QUrl::fromLocalFile(folder.path()));
+            const QByteArray file = pdfBelowLines(before, c.markdown, folder);
             const std::vector<testing::PdfWord> words = testing::pdfWords(file);
             const std::vector<std::map<int, QRect>> shown = picturesShown(pdfPages(file, 72), colours);
             std::vector<std::pair<int, QRect>> placed;
