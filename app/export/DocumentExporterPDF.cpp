@@ -464,9 +464,10 @@ void spacePictureLines(QTextDocument& document) {
 // login screen: " before a screenshot stood in the middle of a page of its
 // own, and a screenshot made smaller to stand below a heading left its line
 // as tall as the one after it, the heading alone on the page before. A line
-// break before each such picture leaves the line before its own height, and
-// keeps the pictures on lines of their own as they shrink. The document
-// must be laid out; it is laid out again where a break goes in.
+// break before each such picture leaves the line before its own height
+// where that height is the next picture's, or where its pictures may yet
+// shrink, and keeps the pictures on lines of their own as they do. The
+// document must be laid out; it is laid out again where a break goes in.
 void breakBeforeWrappedPictures(QTextDocument& document) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     layout->blockBoundingRect(document.lastBlock());
@@ -486,11 +487,28 @@ void breakBeforeWrappedPictures(QTextDocument& document) {
         }
         if (pictures.empty()) continue;
         const double text = lineHeight(block.charFormat().font());
+        // Where pictures may yet shrink to stand with what is above them:
+        // the first line below headings when they do not fit a page
+        // together, and the lines of a table's cells.
+        double headings = layout->blockBoundingRect(block).top();
+        for (QTextBlock above = block.previous(); above.isValid() && above.blockFormat().headingLevel() > 0;
+             above = above.previous())
+            headings = layout->blockBoundingRect(above).top();
+        const double firstBottom =
+            layout->blockBoundingRect(block).top() + lines->lineAt(0).y() + lines->lineAt(0).height();
+        const bool belowHeading = firstBottom - headings > kColumnHeight;
+        const bool inTable = QTextCursor(block).currentTable() != nullptr;
         for (int i = 0; i + 1 < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i), next = lines->lineAt(i + 1);
             const auto wrapped = pictures.find(next.textStart());
-            if (wrapped == pictures.end() || wrapped->second <= 2 * text) continue;
-            if (line.height() >= wrapped->second - 1) breaks.push_back(block.position() + wrapped->first);
+            if (wrapped == pictures.end() || wrapped->second <= 2 * text || line.height() < wrapped->second - 1)
+                continue;
+            double own = 0;  // the tallest picture the line holds itself
+            for (auto at = pictures.lower_bound(line.textStart());
+                 at != pictures.end() && at->first < line.textStart() + line.textLength(); ++at)
+                own = std::max(own, at->second);
+            if (own < line.height() - 1 || (i == 0 && belowHeading) || inTable)
+                breaks.push_back(block.position() + wrapped->first);
         }
     }
     breakLinesAt(document, breaks);
