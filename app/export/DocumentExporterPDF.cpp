@@ -11,6 +11,7 @@
 #include "app/export/PdfPageObjects.h"
 #include "app/export/PdfPageWriter.h"
 #include "app/export/PdfPages.h"
+#include "app/export/PdfPictureLines.h"
 #include "app/export/PdfPictures.h"
 #include "app/export/PdfTableLayout.h"
 #include "app/export/PdfUpdate.h"
@@ -370,11 +371,9 @@ void fitForPaper(QTextDocument& document, const PdfPictures& pictures) {
             if (format.isImageFormat()) {
                 QTextImageFormat image = format.toImageFormat();
                 const QSizeF size = pictures.size(image.name());
-                // The room the paragraph leaves beside its margins and indent.
-                const QTextBlockFormat paragraph = block.blockFormat();
-                const double width =
-                    std::max(1.0, kColumnWidth - paragraph.leftMargin() - paragraph.rightMargin() -
-                                      paragraph.textIndent() - paragraph.indent() * document.indentWidth());
+                // The room the paragraph leaves beside its margins and
+                // indents, a list item's too.
+                const double width = PdfPictureLines::lineWidth(block, kColumnWidth);
                 if (!room) room = pictureRoom(block, descents);
                 const QSizeF fitted = size.isEmpty() || (size.width() <= width && size.height() <= *room)
                                           ? size
@@ -460,12 +459,15 @@ void spacePictureLines(QTextDocument& document) {
     }
 }
 
-// Qt gives a line of text the height of a picture that did not fit beside
-// it and went on to the next line, and sets the text halfway down that
-// height: "The login screen: " before a screenshot stood in the middle of a
-// page of its own. A line break before each such picture leaves the text
-// its own height. The document must be laid out; it is laid out again where
-// a break goes in.
+// Qt gives a line the height of a picture that did not fit beside it and
+// went on to the next line, and sets text halfway down that height: "The
+// login screen: " before a screenshot stood in the middle of a page of its
+// own, and a screenshot made smaller to stand below a heading left its line
+// as tall as the one after it, the heading alone on the page before. A line
+// break before each such picture leaves the line before its own height
+// where that height is the next picture's, or where its pictures may yet
+// shrink, and keeps the pictures on lines of their own as they do. The
+// document must be laid out; it is laid out again where a break goes in.
 void breakBeforeWrappedPictures(QTextDocument& document) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     layout->blockBoundingRect(document.lastBlock());
@@ -485,24 +487,31 @@ void breakBeforeWrappedPictures(QTextDocument& document) {
         }
         if (pictures.empty()) continue;
         const double text = lineHeight(block.charFormat().font());
+        // Where pictures may yet shrink to stand with what is above them:
+        // the first line below headings when they do not fit a page
+        // together, and the lines of a table's cells.
+        double headings = layout->blockBoundingRect(block).top();
+        for (QTextBlock above = block.previous(); above.isValid() && above.blockFormat().headingLevel() > 0;
+             above = above.previous())
+            headings = layout->blockBoundingRect(above).top();
+        const double firstBottom =
+            layout->blockBoundingRect(block).top() + lines->lineAt(0).y() + lines->lineAt(0).height();
+        const bool belowHeading = firstBottom - headings > kColumnHeight;
+        const bool inTable = QTextCursor(block).currentTable() != nullptr;
         for (int i = 0; i + 1 < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i), next = lines->lineAt(i + 1);
             const auto wrapped = pictures.find(next.textStart());
-            if (wrapped == pictures.end() || wrapped->second <= 2 * text) continue;
-            const auto inside = pictures.lower_bound(line.textStart());
-            const bool holdsPicture = inside != pictures.end() && inside->first < line.textStart() + line.textLength();
-            if (!holdsPicture && line.height() >= wrapped->second - 1)
+            if (wrapped == pictures.end() || wrapped->second <= 2 * text || line.height() < wrapped->second - 1)
+                continue;
+            double own = 0;  // the tallest picture the line holds itself
+            for (auto at = pictures.lower_bound(line.textStart());
+                 at != pictures.end() && at->first < line.textStart() + line.textLength(); ++at)
+                own = std::max(own, at->second);
+            if (own < line.height() - 1 || (i == 0 && belowHeading) || inTable)
                 breaks.push_back(block.position() + wrapped->first);
         }
     }
-    if (breaks.empty()) return;
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
-        cursor.setPosition(*at);
-        cursor.insertText(QString(QChar::LineSeparator));
-    }
-    cursor.endEditBlock();
+    breakLinesAt(document, breaks);
 }
 
 // Where the code blocks start, as the HTML reader made them.
@@ -743,6 +752,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     sizeHeadings(document, values);
     const std::vector<int> code = codeBlocks(document);
     fitForPaper(document, pictures);
+    PdfPictureLines::fit(document, kColumnWidth, kColumnHeight);
     spacePictureLines(document);
     frameCode(document, code);
     PdfTableLayout::fit(document, kColumnWidth);

@@ -325,16 +325,32 @@ std::vector<Part> withHeadingsKept(std::vector<Part> unbroken, const std::vector
     return merged(std::move(unbroken));
 }
 
+// Pictures never shrink below this share of the height they had before
+// they were fitted, to stand with what must stand above them: a page of
+// their own shows them larger.
+constexpr double kLeastPictureShare = 0.5;
+// What a picture shrinks by beyond what it must, for Qt's rounding of the
+// lines it sets.
+constexpr double kShrinkMargin = 0.5;
+
+// The heights of the pictures before they were fitted, by their places in
+// the document: each round of fitting shrinks them no further than their
+// share of those, however often it shrinks them.
+using Heights = std::map<int, double>;
+
 // The pictures that stand on one line of a paragraph: each one's place in
-// the document and height, and the tallest one's height.
+// the document and height, the tallest one's height, and how much of that
+// height it may still give up.
 struct LinePictures {
     std::vector<std::pair<int, double>> pictures;
     double tallest = 0;
+    double spare = 0;
     double height = 0;  // the line's
 };
 
-LinePictures picturesOn(const QTextBlock& block, const QTextLine& line) {
+LinePictures picturesOn(const QTextBlock& block, const QTextLine& line, const Heights& before) {
     LinePictures out;
+    double least = 0;
     const int from = block.position() + line.textStart(), to = from + line.textLength();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -342,9 +358,14 @@ LinePictures picturesOn(const QTextBlock& block, const QTextLine& line) {
         const int end = std::min(to, fragment.position() + fragment.length());
         if (end <= start || !fragment.charFormat().isImageFormat()) continue;
         const double height = fragment.charFormat().toImageFormat().height();
-        for (int at = start; at < end; ++at) out.pictures.emplace_back(at, height);
+        for (int at = start; at < end; ++at) {
+            out.pictures.emplace_back(at, height);
+            const auto known = before.find(at);
+            least = std::max(least, kLeastPictureShare * (known == before.end() ? height : known->second));
+        }
         out.tallest = std::max(out.tallest, height);
     }
+    out.spare = std::max(0.0, out.tallest - least);
     out.height = line.height();
     return out;
 }
@@ -386,28 +407,21 @@ std::optional<double> headingsAbove(const std::vector<Part>& lines, const std::v
     }
 }
 
-// Pictures never shrink below this share of their height to stand with
-// what must stand above them: a page of their own shows them larger.
-constexpr double kLeastPictureShare = 0.5;
-// What a picture shrinks by beyond what it must, for Qt's rounding of the
-// lines it sets.
-constexpr double kShrinkMargin = 0.5;
-
 // The line of a picture right below headings, and what the page must hold
 // together: the headings and the picture's line. Its pictures shrink when
 // that is more than a page.
 void fitBelowHeadings(QTextDocument& document, const std::vector<Part>& lines, const std::vector<Part>& headings,
-                      double height, Shrinks& shrinks) {
+                      double height, const Heights& before, Shrinks& shrinks) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* text = drawnLines(block);
         if (!text || block.blockFormat().headingLevel() > 0) continue;
         const QTextLine first = text->lineAt(0);
-        const LinePictures pictures = picturesOn(block, first);
+        const LinePictures pictures = picturesOn(block, first, before);
         // Rows of tables are fitted as rows.
         if (pictures.tallest <= 0 || QTextCursor(block).currentTable()) continue;
         const double top = layout->blockBoundingRect(block).top() + first.y();
-        const double least = first.height() - (1 - kLeastPictureShare) * pictures.tallest;
+        const double least = first.height() - pictures.spare;
         const std::optional<double> heading = headingsAbove(lines, headings, top, height, least);
         const double excess = heading ? top + first.height() - *heading - height : 0;
         if (excess > kSame) shrinkLine(pictures, excess + kShrinkMargin, shrinks);
@@ -419,12 +433,13 @@ void fitBelowHeadings(QTextDocument& document, const std::vector<Part>& lines, c
 struct PictureCell {
     double bottom = 0;
     std::vector<LinePictures> lines;
-    double pictures = 0;  // the tallest picture of each line, together
-    double padding = 0;   // above its first line
+    double spare = 0;    // what the lines' pictures may give up, together
+    double padding = 0;  // above its first line
 };
 
 // The cells that start in the rows `first` to `last` of a table.
-std::vector<PictureCell> pictureCellsOf(QTextDocument& document, const QTextTable& table, int first, int last) {
+std::vector<PictureCell> pictureCellsOf(QTextDocument& document, const QTextTable& table, int first, int last,
+                                        const Heights& before) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     std::vector<PictureCell> cells;
     for (int row = first; row <= last; ++row) {
@@ -438,9 +453,9 @@ std::vector<PictureCell> pictureCellsOf(QTextDocument& document, const QTextTabl
                  block = block.next()) {
                 const QTextLayout* text = drawnLines(block);
                 for (int i = 0; text && i < text->lineCount(); ++i) {
-                    LinePictures pictures = picturesOn(block, text->lineAt(i));
+                    LinePictures pictures = picturesOn(block, text->lineAt(i), before);
                     if (pictures.tallest <= 0) continue;
-                    seen.pictures += pictures.tallest;
+                    seen.spare += pictures.spare;
                     seen.lines.push_back(std::move(pictures));
                 }
             }
@@ -450,19 +465,45 @@ std::vector<PictureCell> pictureCellsOf(QTextDocument& document, const QTextTabl
     return cells;
 }
 
+// The spacing below the cells of a table's last run but one, down to the
+// top of the last run (which ends at its own cells' foot); none for a table
+// of one run.
+double spacingAboveLastRun(QTextDocument& document, const QTextTable& table, const TableRows& rows) {
+    if (rows.runs.size() < 2) return 0;
+    const std::size_t before = rows.runs.size() - 2;
+    double bottom = rows.runs[before].top;
+    for (int row = rows.rows[before].first; row <= rows.rows[before].second; ++row) {
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (!cell.isValid() || cell.row() != row || cell.column() != column) continue;
+            bottom = std::max(bottom, cellBottom(document, table, cell));
+        }
+    }
+    return std::max(0.0, rows.runs[before].bottom - bottom);
+}
+
 // The runs of each table's rows that a page holds whole below the header it
 // repeats (and the first one below a heading right above the table too):
-// their pictures shrink when a run is taller than that room.
+// their pictures shrink when a run is taller than that room. The last of
+// several runs is fitted with the spacing the runs above it have below
+// them, so its pictures come out as large as theirs.
 void fitTableRows(QTextDocument& document, const std::vector<Part>& lines, const std::vector<Part>& headings,
-                  double height, Shrinks& shrinks) {
+                  double height, Heights& before, Shrinks& shrinks) {
     for (QTextTable* table : framesOf(document).tables) {
         const TableRows rows = rowsOf(document, *table);
         if (rows.runs.empty()) continue;
         const std::optional<Part> header = repeatedHeaderOf(rows, height);
         const std::size_t firstRun = header ? std::size_t(rows.headerRuns) : 0;
         const double room = height - (header ? header->height() : 0);
+        // The least share of their height that pictures kept to fit their
+        // run in the room, and the cells of the runs no page holds whatever
+        // their pictures do.
+        double share = 1;
+        std::vector<std::vector<PictureCell>> tooTall;
         for (std::size_t run = firstRun; run < rows.runs.size(); ++run) {
-            const Part& part = rows.runs[run];
+            Part part = rows.runs[run];
+            if (run > firstRun && run + 1 == rows.runs.size())
+                part.bottom += spacingAboveLastRun(document, *table, rows);
             // The top of the headings right above the table, when the
             // table's top, its header and its first run are more than a
             // page from them on.
@@ -475,35 +516,55 @@ void fitTableRows(QTextDocument& document, const std::vector<Part>& lines, const
             }
             // Only a run too tall for its room has its cells looked into.
             if (!heading && part.height() <= room + kSame) continue;
-            const std::vector<PictureCell> cells =
-                pictureCellsOf(document, *table, rows.rows[run].first, rows.rows[run].second);
+            std::vector<PictureCell> cells =
+                pictureCellsOf(document, *table, rows.rows[run].first, rows.rows[run].second, before);
             double lowest = part.top;
             for (const PictureCell& cell : cells) lowest = std::max(lowest, cell.bottom);
             // Each cell that reaches below where the run must end gives up
             // that much of its pictures' height, shared out among them: all
-            // of the cells, or none when one cannot.
-            const auto fit = [&](double within) {
+            // of the cells, or none when one cannot. The least share of
+            // its height a picture kept; none when the cells cannot.
+            const auto fit = [&](double within) -> std::optional<double> {
                 const double end = lowest - (part.height() - within);
                 const auto over = [end](const PictureCell& cell) { return cell.bottom - end; };
                 if (!std::all_of(cells.begin(), cells.end(), [&](const PictureCell& cell) {
-                        return over(cell) <= kSame || over(cell) <= (1 - kLeastPictureShare) * cell.pictures;
+                        return over(cell) <= kSame || over(cell) <= cell.spare;
                     }))
-                    return false;
+                    return std::nullopt;
+                double kept = 1;
                 for (const PictureCell& cell : cells) {
                     if (over(cell) <= kSame) continue;
-                    for (const LinePictures& line : cell.lines)
-                        shrinkLine(line, over(cell) * line.tallest / cell.pictures + kShrinkMargin, shrinks);
+                    for (const LinePictures& line : cell.lines) {
+                        const double by = over(cell) * line.spare / cell.spare + kShrinkMargin;
+                        shrinkLine(line, by, shrinks);
+                        kept = std::min(kept, std::max(0.0, 1 - by / line.tallest));
+                    }
                 }
-                return true;
+                return kept;
             };
             if (heading && fit(height - (part.top - *heading))) continue;
-            if (part.height() <= room + kSame || fit(room)) continue;
-            // A row taller than a page whatever its pictures do breaks
-            // between lines: each picture's line fits a page below the
-            // header, as a picture outside a table fits a page.
+            if (part.height() <= room + kSame) continue;
+            if (const std::optional<double> kept = fit(room)) {
+                share = std::min(share, *kept);
+                continue;
+            }
+            tooTall.push_back(std::move(cells));
+        }
+        // A row taller than a page whatever its pictures do breaks between
+        // lines: each picture's line fits a page below the header, as a
+        // picture outside a table fits a page, and its pictures shrink as
+        // far as those of the table's other rows did to fit theirs. The
+        // height they have on a page is the one they keep a share of when
+        // the row is fitted again.
+        for (const std::vector<PictureCell>& cells : tooTall) {
             for (const PictureCell& cell : cells) {
                 for (const LinePictures& line : cell.lines) {
-                    const double over = line.height - (room - cell.padding);
+                    const double page = line.height - (room - cell.padding);
+                    for (const auto& [at, own] : line.pictures) {
+                        const auto known = before.find(at);
+                        if (known != before.end()) known->second = std::min(known->second, line.tallest - page);
+                    }
+                    const double over = std::max(page, (1 - share) * line.tallest);
                     if (over > kSame) shrinkLine(line, over + kShrinkMargin, shrinks);
                 }
             }
@@ -513,13 +574,13 @@ void fitTableRows(QTextDocument& document, const std::vector<Part>& lines, const
 
 // Pictures shrunk where they are taller than the room a page leaves them
 // below what it must hold with them; how many changed.
-std::size_t fitPicturesOnce(QTextDocument& document, double height) {
+std::size_t fitPicturesOnce(QTextDocument& document, double height, Heights& before) {
     document.documentLayout()->blockBoundingRect(document.lastBlock());
     const std::vector<Part> lines = linesOf(document);
     const std::vector<Part> headings = headingsOf(document);
     Shrinks shrinks;
-    fitBelowHeadings(document, lines, headings, height, shrinks);
-    fitTableRows(document, lines, headings, height, shrinks);
+    fitBelowHeadings(document, lines, headings, height, before, shrinks);
+    fitTableRows(document, lines, headings, height, before, shrinks);
     std::vector<Reformat> changes;
     for (const auto& [at, most] : shrinks) {
         QTextCursor cursor(&document);
@@ -630,17 +691,23 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
 }
 
 void PdfPages::fitPictures(QTextDocument& document, double height) {
-    bool pictures = false;
-    for (QTextBlock block = document.begin(); block.isValid() && !pictures; block = block.next())
-        for (auto it = block.begin(); !it.atEnd() && !pictures; ++it)
-            pictures = it.fragment().charFormat().isImageFormat();
-    if (!pictures) return;
+    Heights before;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat()) continue;
+            const double height = fragment.charFormat().toImageFormat().height();
+            for (int i = 0; i < fragment.length(); ++i)
+                before.emplace_hint(before.end(), fragment.position() + i, height);
+        }
+    }
+    if (before.empty()) return;
     // Each round lays the document out again: a line whose pictures shrank
     // may come out a little taller than they made room for (text that moved
     // up beside them), and is fitted again.
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round)
-        if (fitPicturesOnce(document, height) == 0) break;
+        if (fitPicturesOnce(document, height, before) == 0) break;
 }
 
 PdfPages::Place PdfPages::place(double y) const {

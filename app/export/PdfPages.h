@@ -83,8 +83,12 @@ public:
     // `cut`): a picture right below a heading to the room the heading leaves
     // it, and a picture in a table row to the room a page leaves the row
     // below the repeated header (and below a heading right above the
-    // table, for its first row). A picture shrinks to no less than half its
-    // height for that: one that would stays as it is.
+    // table, for its first row; the last row with the spacing the rows
+    // above it have below them). A picture shrinks to no less than half its
+    // height for that (half the height it has on a page of its own, in a
+    // table): one that would stays as it is. The pictures of a row that no
+    // page holds whatever they do shrink as far as the other rows of their
+    // table shrank theirs.
     static void fitPictures(QTextDocument& document, double height);
 
     const std::vector<Page>& pages() const { return pages_; }

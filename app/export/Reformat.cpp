@@ -16,4 +16,15 @@ void reformat(QTextDocument& document, const std::vector<Reformat>& changes) {
     cursor.endEditBlock();
 }
 
+void breakLinesAt(QTextDocument& document, const std::vector<int>& places) {
+    if (places.empty()) return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (auto at = places.rbegin(); at != places.rend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.insertText(QString(QChar::LineSeparator));
+    }
+    cursor.endEditBlock();
+}
+
 }  // namespace folivo

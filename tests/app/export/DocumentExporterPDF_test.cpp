@@ -1435,6 +1435,15 @@ std::vector<QColor> savePhoneScreens(const QTemporaryDir& folder, int count) {
     return colours;
 }
 
+// The PDF of the text below that many short lines ("line0" on), its
+// pictures read from the folder: a heading in it falls at another height
+// on its page for each count.
+QByteArray pdfBelowLines(int lines, const std::string& markdown, const QTemporaryDir& folder) {
+    std::string above;
+    for (int line = 0; line < lines; ++line) above += "line" + std::to_string(line) + "  \n";
+    return pdf(above + "\n" + markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+}
+
 // Where each picture of the given colours shows: the pages (from 1) and the
 // area it takes on each, at 72 dots per inch. Compressed pictures stay near
 // their colour.
@@ -1552,10 +1561,7 @@ TEST(ExportPDF, APictureRightBelowAHeadingStandsWithIt) {
         SCOPED_TRACE(c.name);
         for (const int before : {0, 13, 29}) {
             SCOPED_TRACE(std::to_string(before) + " lines before");
-            std::string markdown;
-            for (int line = 0; line < before; ++line) markdown += "line" + std::to_string(line) + "  \n";
-            const QByteArray file = pdf(markdown + "\n" + c.markdown, MarkdownTheme::githubLight, "github",
-                                        QUrl::fromLocalFile(folder.path()));
+            const QByteArray file = pdfBelowLines(before, c.markdown, folder);
             const std::vector<testing::PdfWord> words = testing::pdfWords(file);
             const std::vector<QImage> pages = pdfPages(file, 72);
             const std::vector<std::map<int, QRect>> shown = picturesShown(pages, colours);
@@ -1583,6 +1589,176 @@ TEST(ExportPDF, APictureRightBelowAHeadingStandsWithIt) {
             for (std::size_t page = 0; page < pages.size(); ++page)
                 EXPECT_TRUE(testing::hasInk(pages[page])) << "page " << page + 1 << " is blank";
         }
+    }
+}
+
+// Pictures on one line of a paragraph stand on one line, as on the screen:
+// side by side at one height where their widths at that height fit the
+// text, on the page of the heading right above them wherever it falls,
+// each whole and in its own proportions, in the order of the line with its
+// text between them, and each clickable over its own area when it is a
+// link. Where that height would leave them too small to read (five phone
+// screenshots), each stands on a page of its own, the first with the
+// heading. Badges are never made larger, and stay on their line.
+TEST(ExportPDF, PicturesOfOneLineStandSideBySide) {
+    QTemporaryDir folder;
+    std::vector<QColor> colours = savePhoneScreens(folder, 5);
+    QImage square(600, 600, QImage::Format_RGB32);
+    colours.push_back(QColor::fromHsv(36, 255, 230));
+    square.fill(colours.back());
+    ASSERT_TRUE(square.save(folder.filePath("square.png")));
+    QImage badge(90, 20, QImage::Format_RGB32);
+    colours.push_back(QColor(0, 120, 120));
+    badge.fill(colours.back());
+    ASSERT_TRUE(badge.save(folder.filePath("badge.png")));
+    const int squareIndex = 5, badgeIndex = 6;
+    const auto screen = [](int i) { return "![s" + std::to_string(i) + "](screen" + std::to_string(i) + ".png)"; };
+    const auto link = [&](int i) { return "[" + screen(i) + "](https://example.org/" + std::to_string(i) + ")"; };
+    const struct Case {
+        const char* name;
+        std::string markdown;
+        std::vector<int> pictures;  // in the order of the line
+        bool sideBySide;
+    } cases[] = {
+        {"two screenshots under a heading",
+         "## hd1 Before and after\n\n" + screen(0) + " " + screen(1) + "\n",
+         {0, 1},
+         true},
+        {"three, not under a heading",
+         "Intro.\n\n" + screen(0) + " " + screen(1) + " " + screen(2) + "\n",
+         {0, 1, 2},
+         true},
+        {"a screenshot and a square picture",
+         "## hd1 Mixed\n\n" + screen(3) + " ![sq](square.png)\n",
+         {3, squareIndex},
+         true},
+        {"text between them", "## hd1 Text\n\nBefore: " + screen(0) + " after: " + screen(1) + "\n", {0, 1}, true},
+        {"links", "## hd1 Links\n\n" + link(0) + " " + link(1) + "\n", {0, 1}, true},
+        {"five, too small side by side",
+         "## hd1 Five\n\n" + screen(0) + " " + screen(1) + " " + screen(2) + " " + screen(3) + " " + screen(4) + "\n",
+         {0, 1, 2, 3, 4},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int before : {0, 20}) {
+            SCOPED_TRACE(std::to_string(before) + " lines before");
+            const QByteArray file = pdfBelowLines(before, c.markdown, folder);
+            const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+            const std::vector<std::map<int, QRect>> shown = picturesShown(pdfPages(file, 72), colours);
+            std::vector<std::pair<int, QRect>> placed;
+            for (const int i : c.pictures) {
+                ASSERT_EQ(shown[std::size_t(i)].size(), 1u) << "picture " << i << " on several pages, or none";
+                const auto& [page, area] = *shown[std::size_t(i)].begin();
+                EXPECT_GE(area.top(), 36 - 1);
+                EXPECT_LE(area.bottom(), 842 - 36);
+                EXPECT_GE(area.left(), 36 - 1);
+                EXPECT_LE(area.right(), 595 - 36);
+                const double aspect = i == squareIndex ? 1 : 780.0 / 360.0;
+                EXPECT_NEAR(area.height(), area.width() * aspect, 3) << "picture " << i << " cut, or out of proportion";
+                placed.emplace_back(page, area);
+            }
+            const std::optional<testing::PdfWord> mark = testing::pdfWord(words, "hd1");
+            if (mark) {
+                EXPECT_EQ(mark->page, placed.front().first) << "the heading is not on the first picture's page";
+                EXPECT_LT(mark->top + mark->height, placed.front().second.top());
+            }
+            for (std::size_t i = 1; i < placed.size(); ++i) {
+                const auto& [page, area] = placed[i];
+                const auto& [previousPage, previous] = placed[i - 1];
+                if (c.sideBySide) {
+                    EXPECT_EQ(page, previousPage);
+                    EXPECT_NEAR(area.top(), previous.top(), 1);
+                    EXPECT_NEAR(area.height(), previous.height(), 1.5);
+                    EXPECT_GT(area.left(), previous.right());
+                } else {
+                    EXPECT_EQ(page, previousPage + 1);
+                    EXPECT_GE(area.height(), 700);
+                }
+            }
+            if (c.sideBySide) {
+                // At a size worth reading: at least a third of the page.
+                EXPECT_GE(placed.front().second.height(), 770 / 3);
+            }
+            if (const std::optional<testing::PdfWord> after = testing::pdfWord(words, "after:")) {
+                EXPECT_EQ(after->page, placed.front().first);
+                EXPECT_GT(after->left, placed[0].second.right());
+                EXPECT_LT(after->left + after->width, placed[1].second.left() + 1);
+                const std::optional<testing::PdfWord> lead = testing::pdfWord(words, "Before:");
+                ASSERT_TRUE(lead);
+                EXPECT_TRUE(lead->top + lead->height <= placed[0].second.top() + 1 ||
+                            lead->left + lead->width <= placed[0].second.left() + 1)
+                    << "the text before the pictures stands after the first";
+            }
+            if (c.markdown.find("example.org") != std::string::npos) {
+                std::map<QString, QRectF> areas;
+                for (const testing::PdfLinkArea& area : testing::pdfLinkAreas(file)) areas[area.address] = area.area;
+                for (std::size_t i = 0; i < placed.size(); ++i) {
+                    const QRectF clickable = areas[QString("https://example.org/%1").arg(c.pictures[i])];
+                    EXPECT_NEAR(clickable.left(), placed[i].second.left(), 1.5);
+                    EXPECT_NEAR(clickable.right(), placed[i].second.right() + 1, 1.5);
+                    EXPECT_NEAR(clickable.top(), placed[i].second.top(), 1.5);
+                }
+            }
+        }
+    }
+
+    // Badges that fit one line keep their size; a few more than fit come
+    // a little smaller onto the one line, never larger.
+    for (const int count : {3, 5}) {
+        SCOPED_TRACE(std::to_string(count) + " badges");
+        std::string line = "## hd1 Badges\n\n";
+        for (int i = 0; i < count; ++i) line += "[![b](badge.png)](https://example.org/b" + std::to_string(i) + ") ";
+        const QByteArray file =
+            pdf(line + "\n\nText after.\n", MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+        const std::map<int, QRect> badges = picturesShown(pdfPages(file, 72), colours)[badgeIndex];
+        ASSERT_EQ(badges.size(), 1u);
+        const QRect row = badges.begin()->second;
+        EXPECT_LE(row.height(), 20 + 1) << "badges made larger, or on two lines";
+        EXPECT_GE(row.height(), 17);
+        EXPECT_GE(row.width(), count * 80);
+    }
+}
+
+// The pictures of a column of screenshots, each with a caption in its cell,
+// come out at one size in every row: the last row's as the others' (it
+// has no row below it, and was fitted a little larger), and a row whose
+// text runs on over pages as the rows that fit a page.
+TEST(ExportPDF, EveryRowsPictureIsFittedLikeTheOthers) {
+    QTemporaryDir folder;
+    const std::vector<QColor> colours = savePhoneScreens(folder, 4);
+    const std::string caption = "the screen as it opens";
+    const std::string longText = numberedWords("x", 700);
+    const auto row = [&](int i, const std::string& more) {
+        return "![s](screen" + std::to_string(i) + ".png) " + caption + more;
+    };
+    const struct Case {
+        const char* name;
+        std::string markdown;
+    } cases[] = {
+        {"short captions", markdownTable({{"Screen"}, {row(0, "")}, {row(1, "")}, {row(2, "")}, {row(3, "")}})},
+        {"the last row's text over pages",
+         markdownTable({{"Screen"}, {row(0, "")}, {row(1, "")}, {row(2, "")}, {row(3, " " + longText)}})},
+        {"a middle row's text over pages",
+         markdownTable({{"Screen"}, {row(0, "")}, {row(1, " " + longText)}, {row(2, "")}, {row(3, "")}}) +
+             "\nAfter.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file =
+            pdf(c.markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+        const std::vector<std::map<int, QRect>> shown = picturesShown(pdfPages(file, 72), colours);
+        std::vector<int> heights;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            ASSERT_EQ(shown[i].size(), 1u) << "screen " << i;
+            const QRect area = shown[i].begin()->second;
+            EXPECT_NEAR(area.height(), area.width() * 780.0 / 360.0, 3) << "screen " << i;
+            EXPECT_LE(area.bottom(), 842 - 36);
+            heights.push_back(area.height());
+        }
+        for (std::size_t i = 1; i < heights.size(); ++i)
+            EXPECT_NEAR(heights[i], heights[0], 1.5) << "screen " << i << " beside screen 0";
+        expectPagesHoldWholeLines(file, testing::pdfWords(file));
     }
 }
 
