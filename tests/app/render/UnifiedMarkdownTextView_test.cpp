@@ -16,6 +16,7 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QScrollBar>
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -936,6 +938,137 @@ TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
     EXPECT_EQ(order[0], "p0");
     EXPECT_EQ(order[1], "p4");
     ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+}
+
+// A reader who pages on quickly and stops sees the photograph in view
+// decoded before those passed on the way: none of those that had not begun
+// when the paging stopped is decoded before it, and those left far behind
+// never are. Each page is painted before the next, as on a screen.
+TEST(UnifiedMarkdownTextView, PhotographsInViewComeBeforeThosePassed) {
+    QTemporaryDir folder;
+    constexpr int kParts = 12;
+    constexpr int kStop = 9;
+    std::string text;
+    for (int i = 0; i < kParts; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i);
+        text += "Part " + std::to_string(i) + ".\n\n![" + name.toStdString() + "](" +
+                photoIn(folder, name, i == kStop ? Qt::darkMagenta : Qt::darkCyan) + ")\n\n";
+        for (int j = 0; j < 40; ++j) text += "Filler " + std::to_string(i) + "." + std::to_string(j) + ".\n\n";
+    }
+    auto log = std::make_shared<MakingLog>();
+    log->holdPhotos = true;
+    struct LetGo {
+        std::shared_ptr<MakingLog> log;
+        ~LetGo() { log->letGo(log->holdPhotos); }
+    } letGo{log};
+    ViewFixture f;
+    auto& view = f.open(text, loggedMaking(log));
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), std::size_t(kParts));
+    ASSERT_TRUE(waitUntil([&] { return log->has("p0"); }));
+    platform::RichTextView& rich = *view.textView();
+    for (int part = 1; part <= kStop; ++part) {
+        rich.scrollToPosition(positionOfPart(view, part));
+        rich.viewport()->grab();
+        QCoreApplication::processEvents();
+    }
+    const auto begun = log->taken();
+    const auto hadBegun = [&](const std::string& name) {
+        return std::find(begun.begin(), begun.end(), name) != begun.end();
+    };
+    log->letGo(log->holdPhotos);
+    ASSERT_TRUE(waitUntil([&] { return !pictures[kStop]->showsStandIn() && !view.isMakingPictures(); }));
+    const std::string stop = "p" + std::to_string(kStop);
+    if (!hadBegun(stop)) {
+        auto after = log->taken();
+        after.erase(after.begin(), after.begin() + std::ptrdiff_t(begun.size()));
+        std::erase_if(after, [](const std::string& entry) { return entry.ends_with("-done"); });
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front(), stop);
+    }
+    for (int passed = 1; passed < kStop; ++passed) {
+        const std::string name = "p" + std::to_string(passed);
+        if (hadBegun(name)) continue;
+        if (passed + 2 < kStop) {
+            EXPECT_FALSE(log->has(name)) << name << " decoded, far behind the reader";
+        } else if (log->has(name)) {
+            EXPECT_GT(log->indexOf(name), log->indexOf(stop)) << name;
+        }
+    }
+    // The photograph in view shows on screen.
+    const QRectF place = rich.lineRect(pictures[kStop]->positions().front());
+    ASSERT_GT(place.bottom(), 0);
+    ASSERT_LT(place.top(), rich.viewport()->height());
+    const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+    const QColor wanted(Qt::darkMagenta);
+    EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
+                        std::abs(seen.blue() - wanted.blue())}),
+              8);
+}
+
+// A picture whose file answers late (a network disk that stalls, a machine
+// too busy to read in time) shows its link text while the read lasts, and
+// so may another picture of its folder asked for meanwhile; once the read
+// ends, both show their photographs, in their places on screen.
+TEST(UnifiedMarkdownTextView, APictureWhoseFileAnswersLateShowsOnceTheReadEnds) {
+    QTemporaryDir folder;
+    const std::string slow = photoIn(folder, "slow", Qt::red);
+    const std::string other = photoIn(folder, "other", Qt::blue);
+    const std::string text = "![slow photo](" + slow + ")\n\nBetween.\n\n![other photo](" + other + ")\n\nThe end.\n";
+    auto release = std::make_shared<std::promise<void>>();
+    struct Release {
+        std::shared_ptr<std::promise<void>> release;
+        bool done = false;
+        void now() {
+            if (!std::exchange(done, true)) release->set_value();
+        }
+        ~Release() { now(); }
+    } releaseAtEnd{release};
+    std::shared_future<void> released = release->get_future().share();
+    UnifiedMarkdownTextView::Services services;
+    services.decodeLocalImage = [released](const Builder::PendingLocalImage& item) {
+        ImageDecodeUtilities::FileRead read;
+        if (item.path.endsWith(QStringLiteral("slow.jpg"))) {
+            read = [released](const QByteArray& path) -> std::optional<QByteArray> {
+                released.wait_for(std::chrono::seconds(120));
+                QFile file(QFile::decodeName(path));
+                if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+                return file.readAll();
+            };
+        }
+        return ImageDecodeUtilities::decodePictureFile(item.path, item.decodeLimit, std::chrono::milliseconds(100),
+                                                       read);
+    };
+    ViewFixture f;
+    auto& view = f.open(text, services);
+    // Both photographs whole on the screen.
+    view.resize(600, 1200);
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return pictures[0]->showsText(); }));
+    EXPECT_EQ(pictures[0]->text(), QStringLiteral("[slow photo]"));
+    // Its place is a line of words meanwhile, not a photograph's.
+    QCoreApplication::processEvents();
+    EXPECT_LT(view.textView()->lineRect(pictures[0]->positions().front()).height(), 100);
+
+    releaseAtEnd.now();
+    const auto shown = [](const std::shared_ptr<FlexibleImageAttachment>& picture) {
+        return !picture->showsText() && !picture->showsStandIn();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown(pictures[0]) && shown(pictures[1]) && !view.isMakingPictures(); }));
+    EXPECT_EQ(pictures[0]->originalSize(), QSizeF(800, 600));
+    platform::RichTextView& rich = *view.textView();
+    const QImage screen = rich.viewport()->grab().toImage();
+    const QColor colours[] = {Qt::red, Qt::blue};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QRectF place = rich.lineRect(pictures[i]->positions().front());
+        ASSERT_GT(place.height(), 300) << i;
+        const QColor seen = screen.pixelColor(place.center().toPoint());
+        EXPECT_LE(std::max({std::abs(seen.red() - colours[i].red()), std::abs(seen.green() - colours[i].green()),
+                            std::abs(seen.blue() - colours[i].blue())}),
+                  8)
+            << i;
+    }
 }
 
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {
