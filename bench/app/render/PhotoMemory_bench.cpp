@@ -109,10 +109,13 @@ void press(QWidget* widget, Qt::Key key) {
     QCoreApplication::sendEvent(widget, &event);
 }
 
-// The child: opens the document, pages `pages` times (none: Ctrl+End) and
-// prints how long the screen then shows a placeholder.
-int stopInDocument(int argc, char** argv, const char* file, int pages, bool loaded) {
+// The child's document on the screen at 1000 x 800 points, once its first
+// screen is made (the reader looks at it before going on): what `read`
+// answers, or a failure's status.
+int withDocumentOnScreen(int argc, char** argv, const char* file,
+                         const std::function<int(MarkdownReaderViewUnified&)>& read) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does at its start.
     platform::returnLargeBlocksAtOnce();
     QApplication app(argc, argv);
     QFile source(QString::fromLocal8Bit(file));
@@ -124,6 +127,12 @@ int stopInDocument(int argc, char** argv, const char* file, int pages, bool load
     screen.resize(1000, 800);
     screen.show();
     if (!waitUntil([&] { return screen.isTextShown() && !screen.textView()->isMakingPictures(); }, 60000)) return 3;
+    return read(screen);
+}
+
+// The child: pages `pages` times (none: Ctrl+End) and prints how long the
+// screen then shows a placeholder.
+int stopInDocument(MarkdownReaderViewUnified& screen, int pages, bool loaded) {
     platform::RichTextView& text = *screen.textView()->textView();
     const bench::ProcessorLoad load(loaded);
     if (pages > 0) {
@@ -152,21 +161,7 @@ int stopInDocument(int argc, char** argv, const char* file, int pages, bool load
 }
 
 // The child: reads the document as a reader does and prints its figures.
-int readDocument(int argc, char** argv, const char* file) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // As the program does at its start.
-    platform::returnLargeBlocksAtOnce();
-    QApplication app(argc, argv);
-    QFile source(QString::fromLocal8Bit(file));
-    if (!source.open(QIODevice::ReadOnly)) return 2;
-    const QByteArray markdown = source.readAll();
-    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
-    MarkdownReaderViewUnified screen(MarkdownDocument(markdown.toStdString()), settings,
-                                     QUrl::fromLocalFile(QString::fromLocal8Bit(file)));
-    screen.resize(1000, 800);
-    screen.show();
-    // The reader looks at the first screen before paging on.
-    if (!waitUntil([&] { return screen.isTextShown() && !screen.textView()->isMakingPictures(); }, 60000)) return 3;
+int readDocument(MarkdownReaderViewUnified& screen) {
     platform::RichTextView& text = *screen.textView()->textView();
     QScrollBar& bar = *text.verticalScrollBar();
     int pages = 0;
@@ -343,11 +338,16 @@ BENCHMARK(BM_PhotosAtStop)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--read-document") return readDocument(argc, argv, argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--read-document") {
+        return withDocumentOnScreen(argc, argv, argv[2], readDocument);
+    }
     if (argc == 5 && std::string(argv[1]) == "--stop-in-document") {
         int pages = 0;
         std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), pages);
-        return stopInDocument(argc, argv, argv[2], pages, std::string(argv[4]) == "loaded");
+        const bool loaded = std::string(argv[4]) == "loaded";
+        return withDocumentOnScreen(argc, argv, argv[2], [pages, loaded](MarkdownReaderViewUnified& screen) {
+            return stopInDocument(screen, pages, loaded);
+        });
     }
     self = std::filesystem::canonical("/proc/self/exe").string();
     // The photographs are drawn with Qt.

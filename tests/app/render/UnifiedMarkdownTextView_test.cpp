@@ -32,6 +32,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <limits>
 #include <map>
@@ -908,22 +909,34 @@ TEST(UnifiedMarkdownTextView, APictureThatCannotBeDecodedShowsItsLinkTextInPlace
     }
 }
 
+// A text of parts, each a line "Part i.", photograph "pi" in the colour
+// given and forty lines below it.
+std::string partsOfPhotographs(const QTemporaryDir& folder, int parts, const std::function<QColor(int)>& colour) {
+    std::string text;
+    for (int i = 0; i < parts; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i);
+        text += "Part " + std::to_string(i) + ".\n\n![" + name.toStdString() + "](" + photoIn(folder, name, colour(i)) +
+                ")\n\n";
+        for (int j = 0; j < 40; ++j) text += "Filler " + std::to_string(i) + "." + std::to_string(j) + ".\n\n";
+    }
+    return text;
+}
+
+// The photographs' decodings wait while it lives (and no longer, whatever
+// the test comes to), or until the test lets them go.
+struct PhotographsHeld {
+    std::shared_ptr<MakingLog> log;
+    explicit PhotographsHeld(std::shared_ptr<MakingLog> held) : log(std::move(held)) { log->holdPhotos = true; }
+    ~PhotographsHeld() { log->letGo(log->holdPhotos); }
+};
+
 // When the reader moves, the photographs on the new screen come next,
 // before those the view passed on its way.
 TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
     QTemporaryDir folder;
-    std::string text;
-    for (int i = 0; i < 5; ++i) {
-        const QString name = QStringLiteral("p%1").arg(i);
-        text += "![" + name.toStdString() + "](" + photoIn(folder, name, Qt::darkCyan) + ")\n\n";
-        for (int j = 0; j < 40; ++j) text += "Filler " + std::to_string(i) + "." + std::to_string(j) + ".\n\n";
-    }
+    const std::string text = partsOfPhotographs(folder, 5, [](int) { return QColor(Qt::darkCyan); });
     auto log = std::make_shared<MakingLog>();
-    log->holdPhotos = true;
-    struct LetGo {
-        std::shared_ptr<MakingLog> log;
-        ~LetGo() { log->letGo(log->holdPhotos); }
-    } letGo{log};
+    const PhotographsHeld held(log);
     ViewFixture f;
     auto& view = f.open(text, loggedMaking(log));
     const auto pictures = picturesInOrder(view);
@@ -948,19 +961,10 @@ TEST(UnifiedMarkdownTextView, PhotographsInViewComeBeforeThosePassed) {
     QTemporaryDir folder;
     constexpr int kParts = 12;
     constexpr int kStop = 9;
-    std::string text;
-    for (int i = 0; i < kParts; ++i) {
-        const QString name = QStringLiteral("p%1").arg(i);
-        text += "Part " + std::to_string(i) + ".\n\n![" + name.toStdString() + "](" +
-                photoIn(folder, name, i == kStop ? Qt::darkMagenta : Qt::darkCyan) + ")\n\n";
-        for (int j = 0; j < 40; ++j) text += "Filler " + std::to_string(i) + "." + std::to_string(j) + ".\n\n";
-    }
+    const std::string text =
+        partsOfPhotographs(folder, kParts, [](int i) { return QColor(i == kStop ? Qt::darkMagenta : Qt::darkCyan); });
     auto log = std::make_shared<MakingLog>();
-    log->holdPhotos = true;
-    struct LetGo {
-        std::shared_ptr<MakingLog> log;
-        ~LetGo() { log->letGo(log->holdPhotos); }
-    } letGo{log};
+    const PhotographsHeld held(log);
     ViewFixture f;
     auto& view = f.open(text, loggedMaking(log));
     const auto pictures = picturesInOrder(view);
