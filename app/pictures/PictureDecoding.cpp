@@ -13,8 +13,8 @@ namespace folivo::PictureDecoding {
 
 namespace {
 
-// Created on first use (on the GUI thread, whose priority their threads
-// start from), each with its own threads.
+// Created on first use, each with its own threads; those of the screen keep
+// the priority of the GUI thread, which starts them.
 QThreadPool& pool(Turn turn) {
     static QThreadPool* const onScreen = platform::newApplicationWorkerPool(threads());
     static QThreadPool* const ahead = platform::newApplicationWorkerPool(threads());
@@ -37,11 +37,7 @@ std::shared_ptr<Job> start(std::function<void()> job, Turn turn) {
     pool(turn).start([handle, turn, job = std::move(job)] {
         int waiting = 0;
         if (!handle->state_.compare_exchange_strong(waiting, 1)) return;
-        if (turn == Turn::onScreen) {
-            platform::lowerCurrentThreadPriority();
-        } else {
-            platform::lowestCurrentThreadPriority();
-        }
+        if (turn == Turn::ahead) platform::lowestCurrentThreadPriority();
         job();
     });
     return handle;

@@ -1,12 +1,12 @@
 // Where a text's local pictures are decoded: a few at a time on threads of
 // their own, apart from the work pool, so that a diagram never queues behind
-// a photograph. Those the reader looks at have threads of their own and the
-// priority of other work done for the window (building its text): the
-// pictures on screen never wait behind those decoded ahead of the reader,
-// nor starve behind a build beside the reader. Those decoded ahead run at
-// the lowest priority, so that the window and the build keep the processors
-// they need, and one not yet begun can be called off when the reader has
-// passed it.
+// a photograph. Those the reader looks at have threads of their own at the
+// window's priority: the reader waits for them, so they never wait behind
+// those decoded ahead of the reader, nor starve behind a build beside the
+// reader (each is decoded at the size it is shown, a few tens of
+// milliseconds of work). Those decoded ahead run at the lowest priority, so
+// that the window and the build keep the processors they need. One not yet
+// begun can be called off when the reader has passed it.
 #pragma once
 
 #include <atomic>

@@ -700,9 +700,12 @@ public:
         std::vector<QSizeF> naturals;
         // The bound the picture each place shows was decoded at (0: none).
         std::vector<double> decodedAt;
-        // The decoding of each place in flight, and its turn.
+        // The newest decoding of each place in flight, and its turn; and how
+        // many are in flight (two when one begun ahead of the reader has a
+        // copy on the screen's turn).
         std::vector<std::shared_ptr<PictureDecoding::Job>> jobs;
         std::vector<PictureDecoding::Turn> turns;
+        std::vector<std::uint8_t> flights;
         int jobsOnScreen = 0;
         int jobsAhead = 0;
         // Folders this list waits to answer again.
@@ -956,6 +959,7 @@ public:
         work->decodedAt.assign(work->items.size(), 0);
         work->jobs.resize(work->items.size());
         work->turns.assign(work->items.size(), PictureDecoding::Turn::ahead);
+        work->flights.assign(work->items.size(), 0);
         return work;
     }
 
@@ -977,7 +981,7 @@ public:
     // on threads of their own: one off screen only once every picture on
     // screen is in. Each is decoded for the size its place is shown at.
     void fillLocalImages(const std::shared_ptr<LocalImageWork>& work) {
-        if (work->generation == renderGeneration) recallPassed(*work);
+        if (work->generation == renderGeneration) recallPassed(work);
         while (work->jobsOnScreen < PictureDecoding::threads() && decodeNext(work, PictureDecoding::Turn::onScreen)) {
         }
         while (work->jobsAhead < PictureDecoding::threads() && decodeNext(work, PictureDecoding::Turn::ahead)) {
@@ -989,29 +993,43 @@ public:
     // are called off and wait again: those of pictures the reader passed,
     // those that left the screen (they may come back on the turn ahead),
     // and those ahead that came on screen (they go on the screen's turn).
-    // A picture shown smaller than the view shows it now (the window was
+    // One ahead that has begun and came on screen gets a copy on the
+    // screen's turn: at the lowest priority it could take seconds on a busy
+    // machine, and the reader waits for it now; the first to end shows. A
+    // picture shown smaller than the view shows it now (the window was
     // widened) is decoded again, showing what it has meanwhile.
-    void recallPassed(LocalImageWork& work) {
+    void recallPassed(const std::shared_ptr<LocalImageWork>& work) {
         const platform::RichTextView& text = *view.textView_;
         const double reach = pictureReach * std::max(text.viewport()->height(), 1);
-        visitLaidOut(work, [&](std::size_t index) {
-            const double distance = text.distanceFromView(positionOf(work.items[index]));
-            if (work.states[index] == ItemState::shown) {
-                if (distance <= 0 && work.decodedAt[index] > 0 && work.decodedAt[index] < shownBound(work, index))
-                    work.states[index] = ItemState::waiting;
+        std::vector<std::size_t> hurried;
+        visitLaidOut(*work, [&](std::size_t index) {
+            const double distance = text.distanceFromView(positionOf(work->items[index]));
+            if (work->states[index] == ItemState::shown) {
+                if (distance <= 0 && work->decodedAt[index] > 0 && work->decodedAt[index] < shownBound(*work, index))
+                    work->states[index] = ItemState::waiting;
                 return false;
             }
-            if (work.states[index] != ItemState::inFlight) return false;
-            const bool onScreenTurn = work.turns[index] == PictureDecoding::Turn::onScreen;
+            if (work->states[index] != ItemState::inFlight || work->flights[index] != 1) return false;
+            const bool onScreenTurn = work->turns[index] == PictureDecoding::Turn::onScreen;
             const bool wanted = onScreenTurn ? distance <= 0 : distance > 0 && distance <= reach;
-            if (wanted || !work.jobs[index] || !work.jobs[index]->callOff()) return false;
-            work.jobs[index].reset();
-            --(onScreenTurn ? work.jobsOnScreen : work.jobsAhead);
-            --work.inFlight;
-            work.files.setDecoding(index, false);
-            work.states[index] = ItemState::waiting;
+            if (wanted || !work->jobs[index]) return false;
+            if (!work->jobs[index]->callOff()) {
+                if (!onScreenTurn && distance <= 0) hurried.push_back(index);
+                return false;
+            }
+            work->jobs[index].reset();
+            --work->flights[index];
+            --(onScreenTurn ? work->jobsOnScreen : work->jobsAhead);
+            --work->inFlight;
+            work->files.setDecoding(index, false);
+            work->states[index] = ItemState::waiting;
             return false;
         });
+        if (diagramOrFormulaAwaitedOnScreen()) return;
+        for (const std::size_t index : hurried) {
+            if (work->jobsOnScreen >= PictureDecoding::threads()) break;
+            startDecoding(work, index, PictureDecoding::Turn::onScreen);
+        }
     }
 
     // The bound (on the longer side, in pixels) a place's picture is decoded
@@ -1065,33 +1083,45 @@ public:
             itemTried(*work, *index, shown);
             return true;
         }
-        work->files.setDecoding(*index, true);
-        // The worker gets the file, not the attachment: the text's objects
-        // stay with the GUI thread.
-        Builder::PendingLocalImage item = work->items[*index];
-        item.attachment.reset();
-        item.decodeLimit = shownBound(*work, *index);
-        const double decodedAt = item.decodeLimit;
-        QPointer<UnifiedMarkdownTextView> guard(&view);
-        work->turns[*index] = turn;
-        ++(turn == PictureDecoding::Turn::onScreen ? work->jobsOnScreen : work->jobsAhead);
-        work->jobs[*index] = PictureDecoding::start(
-            [guard, work, index = *index, item = std::move(item), decode = services.decodeLocalImage, decodedAt] {
-                ImageDecodeUtilities::DecodedPicture decoded = decode(item);
-                onGuiThread([guard, work, index, decoded = std::move(decoded), decodedAt] {
-                    if (!guard) return;
-                    guard->coordinator_->localImageDecoded(work, index, decoded, decodedAt);
-                });
-            },
-            turn);
+        startDecoding(work, *index, turn);
         return true;
     }
 
+    // Hands a place's file to the decoding threads of the turn.
+    void startDecoding(const std::shared_ptr<LocalImageWork>& work, std::size_t index, PictureDecoding::Turn turn) {
+        work->files.setDecoding(index, true);
+        // The worker gets the file, not the attachment: the text's objects
+        // stay with the GUI thread.
+        Builder::PendingLocalImage item = work->items[index];
+        item.attachment.reset();
+        item.decodeLimit = shownBound(*work, index);
+        const double decodedAt = item.decodeLimit;
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        work->turns[index] = turn;
+        ++work->flights[index];
+        ++(turn == PictureDecoding::Turn::onScreen ? work->jobsOnScreen : work->jobsAhead);
+        work->jobs[index] = PictureDecoding::start(
+            [guard, work, index, item = std::move(item), decode = services.decodeLocalImage, decodedAt, turn] {
+                ImageDecodeUtilities::DecodedPicture decoded = decode(item);
+                onGuiThread([guard, work, index, decoded = std::move(decoded), decodedAt, turn] {
+                    if (!guard) return;
+                    guard->coordinator_->localImageDecoded(work, index, decoded, decodedAt, turn);
+                });
+            },
+            turn);
+    }
+
     void localImageDecoded(const std::shared_ptr<LocalImageWork>& work, std::size_t index,
-                           const ImageDecodeUtilities::DecodedPicture& decoded, double decodedAt) {
+                           const ImageDecodeUtilities::DecodedPicture& decoded, double decodedAt,
+                           PictureDecoding::Turn turn) {
+        --(turn == PictureDecoding::Turn::onScreen ? work->jobsOnScreen : work->jobsAhead);
+        if (--work->flights[index] == 0) work->jobs[index].reset();
+        // The later of a decoding and its copy: the first one's answer shows.
+        if (work->states[index] != ItemState::inFlight) {
+            fillLocalImages(work);
+            return;
+        }
         work->files.setDecoding(index, false);
-        work->jobs[index].reset();
-        --(work->turns[index] == PictureDecoding::Turn::onScreen ? work->jobsOnScreen : work->jobsAhead);
         std::optional<qsizetype> shown;
         if (decoded.image && !decoded.image->isNull()) {
             if (applyResolvedImage(work->items[index].attachment, *decoded.image, work->generation, {},

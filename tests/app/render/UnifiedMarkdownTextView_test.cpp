@@ -930,6 +930,23 @@ struct PhotographsHeld {
     ~PhotographsHeld() { log->letGo(log->holdPhotos); }
 };
 
+// What a decoding made to wait waits for: open once the test opens it, or
+// ends, whatever it comes to. Those waiting give up after two minutes, so
+// that no thread is left waiting for good.
+struct Gate {
+    std::shared_ptr<std::promise<void>> opened = std::make_shared<std::promise<void>>();
+    std::shared_future<void> future = opened->get_future().share();
+    bool isOpen = false;
+    void open() {
+        if (!std::exchange(isOpen, true)) opened->set_value();
+    }
+    // What a decoding calls to wait (a copy of it lives with the decoding).
+    std::function<void()> waiter() const {
+        return [future = future] { future.wait_for(std::chrono::seconds(120)); };
+    }
+    ~Gate() { open(); }
+};
+
 // When the reader moves, the photographs on the new screen come next,
 // before those the view passed on its way.
 TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
@@ -1010,6 +1027,60 @@ TEST(UnifiedMarkdownTextView, PhotographsInViewComeBeforeThosePassed) {
               8);
 }
 
+// A photograph whose decoding ahead of the reader has begun (at the lowest
+// priority, slow on a busy machine) and has not ended when the reader gets
+// there is decoded again for the screen: it shows without waiting for the
+// first decoding.
+TEST(UnifiedMarkdownTextView, APhotographDecodedAheadIsDecodedAgainWhenTheReaderWaitsForIt) {
+    QTemporaryDir folder;
+    const std::string text =
+        partsOfPhotographs(folder, 4, [](int i) { return QColor(i == 2 ? Qt::darkYellow : Qt::darkCyan); });
+    auto log = std::make_shared<MakingLog>();
+    Gate slow;
+    UnifiedMarkdownTextView::Services services;
+    services.decodeLocalImage = [log, wait = slow.waiter()](const Builder::PendingLocalImage& item) {
+        const std::string name = QFileInfo(item.path).completeBaseName().toStdString();
+        const bool first = !log->has(name);
+        log->note(name);
+        // The first decoding of p2 is slow.
+        if (name == "p2" && first) wait();
+        return ImageDecodeUtilities::downsampledImage(item.path, item.decodeLimit);
+    };
+    ViewFixture f;
+    auto& view = f.open(text, services);
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 4u);
+    platform::RichTextView& rich = *view.textView();
+    // p2 comes near, just below the view, and its decoding begins while it
+    // is off screen.
+    const platform::ChunkedDocument& document = rich.document();
+    const auto below = [&] {
+        return rich.lineRect(pictures[2]->positions().front()).top() - rich.viewport()->height();
+    };
+    for (int line = 0; line < 40; ++line) {
+        const auto found = document.find(QStringLiteral("Filler 1.%1.").arg(line), 0, document.characterCount(),
+                                         QTextDocument::FindCaseSensitively);
+        ASSERT_TRUE(found);
+        rich.scrollToPosition(found->start);
+        rich.viewport()->grab();
+        QCoreApplication::processEvents();
+        if (below() > 0 && below() < rich.viewport()->height() / 2) break;
+    }
+    ASSERT_GT(below(), 0);
+    ASSERT_TRUE(waitUntil([&] { return log->has("p2"); }));
+    rich.scrollToPosition(positionOfPart(view, 2));
+    ASSERT_TRUE(waitUntil([&] { return !pictures[2]->showsStandIn(); }));
+    const QRectF place = rich.lineRect(pictures[2]->positions().front());
+    const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+    const QColor wanted(Qt::darkYellow);
+    EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
+                        std::abs(seen.blue() - wanted.blue())}),
+              8);
+    slow.open();
+    ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+    EXPECT_FALSE(pictures[2]->showsStandIn());
+}
+
 // A picture whose file answers late (a network disk that stalls, a machine
 // too busy to read in time) shows its link text while the read lasts, and
 // so may another picture of its folder asked for meanwhile; once the read
@@ -1019,22 +1090,13 @@ TEST(UnifiedMarkdownTextView, APictureWhoseFileAnswersLateShowsOnceTheReadEnds) 
     const std::string slow = photoIn(folder, "slow", Qt::red);
     const std::string other = photoIn(folder, "other", Qt::blue);
     const std::string text = "![slow photo](" + slow + ")\n\nBetween.\n\n![other photo](" + other + ")\n\nThe end.\n";
-    auto release = std::make_shared<std::promise<void>>();
-    struct Release {
-        std::shared_ptr<std::promise<void>> release;
-        bool done = false;
-        void now() {
-            if (!std::exchange(done, true)) release->set_value();
-        }
-        ~Release() { now(); }
-    } releaseAtEnd{release};
-    std::shared_future<void> released = release->get_future().share();
+    Gate slowRead;
     UnifiedMarkdownTextView::Services services;
-    services.decodeLocalImage = [released](const Builder::PendingLocalImage& item) {
+    services.decodeLocalImage = [wait = slowRead.waiter()](const Builder::PendingLocalImage& item) {
         ImageDecodeUtilities::FileRead read;
         if (item.path.endsWith(QStringLiteral("slow.jpg"))) {
-            read = [released](const QByteArray& path) -> std::optional<QByteArray> {
-                released.wait_for(std::chrono::seconds(120));
+            read = [wait](const QByteArray& path) -> std::optional<QByteArray> {
+                wait();
                 QFile file(QFile::decodeName(path));
                 if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
                 return file.readAll();
@@ -1055,7 +1117,7 @@ TEST(UnifiedMarkdownTextView, APictureWhoseFileAnswersLateShowsOnceTheReadEnds) 
     QCoreApplication::processEvents();
     EXPECT_LT(view.textView()->lineRect(pictures[0]->positions().front()).height(), 100);
 
-    releaseAtEnd.now();
+    slowRead.open();
     const auto shown = [](const std::shared_ptr<FlexibleImageAttachment>& picture) {
         return !picture->showsText() && !picture->showsStandIn();
     };
