@@ -158,11 +158,25 @@ void MarkdownImageView::loadLocalImage(const QUrl& file) {
     // Only a file named by an absolute path: a relative target never
     // resolves against the program's working folder.
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+    QPointer<MarkdownImageView> self(this);
     decodeInBackground(
         this, generation_,
-        [path]() -> std::optional<QImage> {
+        [path, self, generation = generation_]() -> std::optional<QImage> {
             if (path.isEmpty() || !QFileInfo(path).isAbsolute()) return std::nullopt;
-            return ImageDecodeUtilities::downsampledImage(path, maxPixelSize);
+            ImageDecodeUtilities::DecodedPicture decoded = ImageDecodeUtilities::decodePictureFile(path, maxPixelSize);
+            // A folder that did not answer in time: the picture is asked for
+            // again once it does.
+            if (decoded.unanswered) {
+                ImageDecodeUtilities::whenFolderAnswers(path, [self, generation] {
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [self, generation] {
+                            if (self && self->generation_ == generation) self->load();
+                        },
+                        Qt::QueuedConnection);
+                });
+            }
+            return std::move(decoded.image);
         },
         &MarkdownImageView::finish);
 }

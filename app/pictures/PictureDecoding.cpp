@@ -13,9 +13,12 @@ namespace folivo::PictureDecoding {
 
 namespace {
 
-QThreadPool& pool() {
-    static QThreadPool* const pool = platform::newApplicationWorkerPool(threads());
-    return *pool;
+// Created on first use, each with its own threads; those of the screen keep
+// the priority of the GUI thread, which starts them.
+QThreadPool& pool(Turn turn) {
+    static QThreadPool* const onScreen = platform::newApplicationWorkerPool(threads());
+    static QThreadPool* const ahead = platform::newApplicationWorkerPool(threads());
+    return turn == Turn::onScreen ? *onScreen : *ahead;
 }
 
 }  // namespace
@@ -24,11 +27,20 @@ int threads() {
     return std::clamp(QThread::idealThreadCount() / 2, 1, maxThreads);
 }
 
-void start(std::function<void()> job) {
-    pool().start([job = std::move(job)] {
-        platform::lowestCurrentThreadPriority();
+bool Job::callOff() {
+    int waiting = 0;
+    return state_.compare_exchange_strong(waiting, 2);
+}
+
+std::shared_ptr<Job> start(std::function<void()> job, Turn turn) {
+    auto handle = std::make_shared<Job>();
+    pool(turn).start([handle, turn, job = std::move(job)] {
+        int waiting = 0;
+        if (!handle->state_.compare_exchange_strong(waiting, 1)) return;
+        if (turn == Turn::ahead) platform::lowestCurrentThreadPriority();
         job();
     });
+    return handle;
 }
 
 }  // namespace folivo::PictureDecoding

@@ -574,9 +574,11 @@ struct Context {
     // read when it comes.
     ImageDecodeUtilities::PictureHeaderReader* headers;
 
-    std::optional<ImageDecodeUtilities::PictureHeader> pictureHeader(const QString& path, double decodeLimit) {
-        return headers ? headers->header(path, decodeLimit)
-                       : ImageDecodeUtilities::readPictureHeader(path, decodeLimit, Builder::buildDecodePixels);
+    std::optional<ImageDecodeUtilities::PictureHeader> pictureHeader(const QString& path, double decodeLimit,
+                                                                     bool* unanswered) {
+        return headers ? headers->header(path, decodeLimit, unanswered)
+                       : ImageDecodeUtilities::readPictureHeader(path, decodeLimit, Builder::buildDecodePixels,
+                                                                 ImageDecodeUtilities::pictureReadLimit, unanswered);
     }
 
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
@@ -644,7 +646,8 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     const auto url = URLResolver::resolve(target, context.baseURL);
     if (url && url->isLocalFile()) {
         const QString path = url->toLocalFile();
-        const auto header = context.pictureHeader(path, decodeLimit);
+        bool unanswered = false;
+        const auto header = context.pictureHeader(path, decodeLimit, &unanswered);
         if (header && qint64(header->size.width()) * header->size.height() > Builder::buildDecodePixels) {
             // Its stand-in bears no label: one picture serves every place
             // (a text of hundreds of photographs would hold a label's
@@ -661,13 +664,16 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
         // A small picture, or one whose header tells too little: decoded now
         // (or found to be none, and shown as its link), from the bytes read
         // with its header where they came with it.
-        auto image = header && !header->content.isEmpty()
-                         ? ImageDecodeUtilities::downsampledImage(header->content, decodeLimit)
-                         : ImageDecodeUtilities::downsampledImage(*url, decodeLimit);
-        if (image) {
-            auto attachment = context.makeAttachment(std::move(*image), heightLimit);
+        ImageDecodeUtilities::DecodedPicture decoded =
+            header && !header->content.isEmpty()
+                ? ImageDecodeUtilities::DecodedPicture(
+                      ImageDecodeUtilities::downsampledImage(header->content, decodeLimit))
+                : ImageDecodeUtilities::decodePictureFile(path, decodeLimit);
+        if (decoded.image) {
+            auto attachment = context.makeAttachment(std::move(*decoded.image), heightLimit);
             return context.attachmentString(attachment, alt, size);
         }
+        if (unanswered || decoded.unanswered) context.result.unansweredPictures.push_back(path);
     }
     return imageLinkPiece(alt, target, context, size);
 }
@@ -1563,6 +1569,8 @@ void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset,
               std::back_inserter(whole.pendingLocalImages));
     std::move(part.pendingMermaid.begin(), part.pendingMermaid.end(), std::back_inserter(whole.pendingMermaid));
     std::move(part.pendingMath.begin(), part.pendingMath.end(), std::back_inserter(whole.pendingMath));
+    std::move(part.unansweredPictures.begin(), part.unansweredPictures.end(),
+              std::back_inserter(whole.unansweredPictures));
 }
 
 }  // namespace
@@ -1638,6 +1646,7 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
         result.pendingMermaid.clear();
         result.pendingMath.clear();
         result.pendingCode.clear();
+        result.unansweredPictures.clear();
         return result;
     }
     // The chunks stack without seams: only the text's first and last edge

@@ -106,6 +106,10 @@ public:
         std::vector<PendingLocalImage> pendingLocalImages;
         std::vector<PendingMermaid> pendingMermaid;
         std::vector<PendingMath> pendingMath;
+        // Local pictures shown as their link text only because their folder
+        // did not answer in time (a disk that stalls, or a machine too busy
+        // to read): the text is worth building again once it answers.
+        std::vector<QString> unansweredPictures;
         // Code left plain for later highlighting, in text order (only when
         // the environment defers highlighting).
         std::vector<PendingCode> pendingCode;

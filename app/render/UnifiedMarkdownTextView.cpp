@@ -21,9 +21,11 @@
 #include "platform/ThreadPriority.h"
 #include "platform/WorkerPool.h"
 #include "platform/net/ImageFetchService.h"
+#include "platform/text/FlexibleImageAttachment.h"
 #include "platform/text/RichTextView.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <set>
@@ -159,8 +162,8 @@ QThreadPool& workPool() {
     return *QThreadPool::globalInstance();
 }
 
-std::optional<QImage> decodeLocalImage(const Builder::PendingLocalImage& item) {
-    return ImageDecodeUtilities::downsampledImage(item.path, item.decodeLimit);
+ImageDecodeUtilities::DecodedPicture decodeLocalImage(const Builder::PendingLocalImage& item) {
+    return ImageDecodeUtilities::decodePictureFile(item.path, item.decodeLimit);
 }
 
 // The grey and black ink of a picture on a transparent ground in another
@@ -453,8 +456,29 @@ public:
         if (diagramWork) startMermaid(diagramWork);
         if (mathWork) startMath(mathWork);
         if (localWork) startLocalImages(localWork);
+        rebuildWhenAnswered(result.unansweredPictures, generation);
         emit view.buildApplied(generation);
         if (openLists == 0) emit view.resolutionFinished(generation);
+    }
+
+    // A text built while a folder of its pictures did not answer shows their
+    // link text only until it answers: then the text is built again (its
+    // other pictures carried over), unless a newer one came meanwhile.
+    void rebuildWhenAnswered(const std::vector<QString>& unanswered, std::int64_t generation) {
+        std::set<QString> folders;
+        for (const QString& path : unanswered) {
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!folders.insert(folder).second) continue;
+            QPointer<UnifiedMarkdownTextView> guard(&view);
+            ImageDecodeUtilities::whenFolderAnswers(path, [guard, generation] {
+                onGuiThread([guard, generation] {
+                    if (!guard) return;
+                    Coordinator& self = *guard->coordinator_;
+                    if (self.appliedGeneration != generation || self.renderGeneration != generation) return;
+                    self.startBuild(self.currentInputs());
+                });
+            });
+        }
     }
 
     std::optional<ReadingPlace> readingPlace() {
@@ -520,7 +544,9 @@ public:
     // view goes first (in text order among those on screen). An item whose
     // picture was let go to keep memory bounded waits again, and is made
     // again once the reader comes near it.
-    enum class ItemState : std::uint8_t { waiting, inFlight, shown, failed };
+    // A local picture whose folder did not answer in time shows its link
+    // text, `unanswered`, until the folder answers and it waits again.
+    enum class ItemState : std::uint8_t { waiting, inFlight, shown, failed, unanswered };
 
     template <typename Item>
     struct Work {
@@ -669,6 +695,21 @@ public:
     // decoded pixels, decoded once.
     struct LocalImageWork : Work<Builder::PendingLocalImage> {
         PictureFiles files;
+        // Each place's natural size, from its file's header: a picture
+        // decoded for the size it is shown at stands in it at that size.
+        std::vector<QSizeF> naturals;
+        // The bound the picture each place shows was decoded at (0: none).
+        std::vector<double> decodedAt;
+        // The newest decoding of each place in flight, and its turn; and how
+        // many are in flight (two when one begun ahead of the reader has a
+        // copy on the screen's turn).
+        std::vector<std::shared_ptr<PictureDecoding::Job>> jobs;
+        std::vector<PictureDecoding::Turn> turns;
+        std::vector<std::uint8_t> flights;
+        int jobsOnScreen = 0;
+        int jobsAhead = 0;
+        // Folders this list waits to answer again.
+        std::set<QString> awaitedFolders;
     };
 
     // Whether an item waits for the same picture to be made for another.
@@ -717,6 +758,12 @@ public:
     }
     static bool carried(const MathWork& work, std::size_t i) { return !work.engineFailed[i]; }
 
+    template <typename W>
+    static void carryDecodedSize(W&, std::size_t, const W&, std::size_t) {}
+    static void carryDecodedSize(LocalImageWork& work, std::size_t j, const LocalImageWork& from, std::size_t i) {
+        work.decodedAt[j] = from.decodedAt[i];
+    }
+
     // A new text shows the pictures the text shown has of the same items
     // from its first frame: it comes in with its pictures' sizes, so the
     // reader's place (inside a tall diagram) is shown right at once, not
@@ -744,6 +791,7 @@ public:
             const Builder::Attachment& attachment = work->items[j].attachment;
             attachment->takePicture(*from->items[i].attachment);
             attachment->refresh(text);
+            carryDecodedSize(*work, j, *from, i);
             noteTried(*work, j,
                       from->states[i] == ItemState::shown ? std::optional<qsizetype>(from->bytes[i]) : std::nullopt);
         }
@@ -903,8 +951,15 @@ public:
             std::move(*makeWork(std::move(items), generation, std::optional<double>(pictureReach)));
         using Key = std::decay_t<decltype(pictureKey(work->items.front()))>;
         std::vector<Key> keys;
-        for (const Builder::PendingLocalImage& item : work->items) keys.emplace_back(pictureKey(item));
+        for (const Builder::PendingLocalImage& item : work->items) {
+            keys.emplace_back(pictureKey(item));
+            work->naturals.push_back(item.attachment->originalSize());
+        }
         work->files = PictureFiles(keys);
+        work->decodedAt.assign(work->items.size(), 0);
+        work->jobs.resize(work->items.size());
+        work->turns.assign(work->items.size(), PictureDecoding::Turn::ahead);
+        work->flights.assign(work->items.size(), 0);
         return work;
     }
 
@@ -922,22 +977,90 @@ public:
     }
 
     // Local pictures are decoded once no diagram or formula on screen waits
-    // (a photograph's decoding never holds one back), those on screen first:
-    // one off screen only once every picture on screen is in.
+    // (a photograph's decoding never holds one back), those on screen first,
+    // on threads of their own: one off screen only once every picture on
+    // screen is in. Each is decoded for the size its place is shown at.
     void fillLocalImages(const std::shared_ptr<LocalImageWork>& work) {
-        while (work->inFlight < PictureDecoding::threads() && decodeNext(work)) {
+        if (work->generation == renderGeneration) recallPassed(work);
+        while (work->jobsOnScreen < PictureDecoding::threads() && decodeNext(work, PictureDecoding::Turn::onScreen)) {
+        }
+        while (work->jobsAhead < PictureDecoding::threads() && decodeNext(work, PictureDecoding::Turn::ahead)) {
         }
         trimPictures();
     }
 
-    bool decodeNext(const std::shared_ptr<LocalImageWork>& work) {
+    // Decodings that have not begun and are no longer wanted on their turn
+    // are called off and wait again: those of pictures the reader passed,
+    // those that left the screen (they may come back on the turn ahead),
+    // and those ahead that came on screen (they go on the screen's turn).
+    // One ahead that has begun and came on screen gets a copy on the
+    // screen's turn: at the lowest priority it could take seconds on a busy
+    // machine, and the reader waits for it now; the first to end shows. A
+    // picture shown smaller than the view shows it now (the window was
+    // widened) is decoded again, showing what it has meanwhile.
+    void recallPassed(const std::shared_ptr<LocalImageWork>& work) {
+        const platform::RichTextView& text = *view.textView_;
+        const double reach = pictureReach * std::max(text.viewport()->height(), 1);
+        std::vector<std::size_t> hurried;
+        visitLaidOut(*work, [&](std::size_t index) {
+            const double distance = text.distanceFromView(positionOf(work->items[index]));
+            if (work->states[index] == ItemState::shown) {
+                if (distance <= 0 && work->decodedAt[index] > 0 && work->decodedAt[index] < shownBound(*work, index))
+                    work->states[index] = ItemState::waiting;
+                return false;
+            }
+            if (work->states[index] != ItemState::inFlight || work->flights[index] != 1) return false;
+            const bool onScreenTurn = work->turns[index] == PictureDecoding::Turn::onScreen;
+            const bool wanted = onScreenTurn ? distance <= 0 : distance > 0 && distance <= reach;
+            if (wanted || !work->jobs[index]) return false;
+            if (!work->jobs[index]->callOff()) {
+                if (!onScreenTurn && distance <= 0) hurried.push_back(index);
+                return false;
+            }
+            work->jobs[index].reset();
+            --work->flights[index];
+            --(onScreenTurn ? work->jobsOnScreen : work->jobsAhead);
+            --work->inFlight;
+            work->files.setDecoding(index, false);
+            work->states[index] = ItemState::waiting;
+            return false;
+        });
+        if (diagramOrFormulaAwaitedOnScreen()) return;
+        for (const std::size_t index : hurried) {
+            if (work->jobsOnScreen >= PictureDecoding::threads()) break;
+            startDecoding(work, index, PictureDecoding::Turn::onScreen);
+        }
+    }
+
+    // The bound (on the longer side, in pixels) a place's picture is decoded
+    // at: the pixels its place covers on screen, at most the bound its text
+    // asked for. A photograph of 4000 x 3000 shown 900 wide is decoded
+    // 900 wide, at a fraction of the work of its whole.
+    double shownBound(const LocalImageWork& work, std::size_t index) const {
+        const Builder::PendingLocalImage& item = work.items[index];
+        const platform::ChunkedDocument& document = view.textView_->document();
+        const qsizetype position = positionOf(item);
+        if (position < 0 || position >= document.characterCount()) return item.decodeLimit;
+        QTextDocument& chunk = document.chunk(document.chunkAt(position));
+        const QSizeF natural = work.naturals[index];
+        const QSizeF shown =
+            platform::FlexibleImageAttachment::laidOutSize(&chunk, natural, item.attachment->maxHeight()) *
+            view.textView_->viewport()->devicePixelRatioF();
+        const double longer = std::ceil(std::max(shown.width(), shown.height()));
+        if (!(longer > 0) || longer >= std::max(natural.width(), natural.height())) return item.decodeLimit;
+        return std::min(longer, item.decodeLimit);
+    }
+
+    bool decodeNext(const std::shared_ptr<LocalImageWork>& work, PictureDecoding::Turn turn) {
         std::optional<double> bound;
         if (work->generation == renderGeneration) {
             // Nothing is nearer than on screen: a bound below 0 takes none.
             if (diagramOrFormulaAwaitedOnScreen()) {
                 bound = -1;
-            } else if (awaitedOnScreen(*work)) {
+            } else if (turn == PictureDecoding::Turn::onScreen) {
                 bound = 0;
+            } else if (awaitedOnScreen(*work)) {
+                bound = -1;
             }
         }
         const auto index = takeNext(*work, bound);
@@ -945,47 +1068,102 @@ public:
         // A file another place shows already is shown from the same pixels;
         // one found to hold no picture is no picture here either.
         const auto other = work->files.otherPlace(*index, [&](std::size_t place) {
-            return work->states[place] == ItemState::shown || work->states[place] == ItemState::failed;
+            return (work->states[place] == ItemState::shown && work->decodedAt[place] >= shownBound(*work, *index)) ||
+                   work->states[place] == ItemState::failed;
         });
         if (other) {
             std::optional<qsizetype> shown;
             if (work->states[*other] == ItemState::failed) {
                 showLinkText(*work, *index);
             } else if (applyResolvedImage(work->items[*index].attachment, work->items[*other].attachment->image(),
-                                          work->generation)) {
+                                          work->generation, {}, work->naturals[*index])) {
                 shown = work->bytes[*other];
+                work->decodedAt[*index] = work->decodedAt[*other];
             }
             itemTried(*work, *index, shown);
             return true;
         }
-        work->files.setDecoding(*index, true);
-        // The worker gets the file, not the attachment: the text's objects
-        // stay with the GUI thread.
-        Builder::PendingLocalImage item = work->items[*index];
-        item.attachment.reset();
-        QPointer<UnifiedMarkdownTextView> guard(&view);
-        PictureDecoding::start(
-            [guard, work, index = *index, item = std::move(item), decode = services.decodeLocalImage] {
-                std::optional<QImage> image = decode(item);
-                onGuiThread([guard, work, index, image = std::move(image)] {
-                    if (!guard) return;
-                    guard->coordinator_->localImageDecoded(work, index, image);
-                });
-            });
+        startDecoding(work, *index, turn);
         return true;
     }
 
+    // Hands a place's file to the decoding threads of the turn.
+    void startDecoding(const std::shared_ptr<LocalImageWork>& work, std::size_t index, PictureDecoding::Turn turn) {
+        work->files.setDecoding(index, true);
+        // The worker gets the file, not the attachment: the text's objects
+        // stay with the GUI thread.
+        Builder::PendingLocalImage item = work->items[index];
+        item.attachment.reset();
+        item.decodeLimit = shownBound(*work, index);
+        const double decodedAt = item.decodeLimit;
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        work->turns[index] = turn;
+        ++work->flights[index];
+        ++(turn == PictureDecoding::Turn::onScreen ? work->jobsOnScreen : work->jobsAhead);
+        work->jobs[index] = PictureDecoding::start(
+            [guard, work, index, item = std::move(item), decode = services.decodeLocalImage, decodedAt, turn] {
+                ImageDecodeUtilities::DecodedPicture decoded = decode(item);
+                onGuiThread([guard, work, index, decoded = std::move(decoded), decodedAt, turn] {
+                    if (!guard) return;
+                    guard->coordinator_->localImageDecoded(work, index, decoded, decodedAt, turn);
+                });
+            },
+            turn);
+    }
+
     void localImageDecoded(const std::shared_ptr<LocalImageWork>& work, std::size_t index,
-                           const std::optional<QImage>& image) {
+                           const ImageDecodeUtilities::DecodedPicture& decoded, double decodedAt,
+                           PictureDecoding::Turn turn) {
+        --(turn == PictureDecoding::Turn::onScreen ? work->jobsOnScreen : work->jobsAhead);
+        if (--work->flights[index] == 0) work->jobs[index].reset();
+        // The later of a decoding and its copy: the first one's answer shows.
+        if (work->states[index] != ItemState::inFlight) {
+            fillLocalImages(work);
+            return;
+        }
         work->files.setDecoding(index, false);
         std::optional<qsizetype> shown;
-        if (image && !image->isNull()) {
-            if (applyResolvedImage(work->items[index].attachment, *image, work->generation))
-                shown = image->sizeInBytes();
+        if (decoded.image && !decoded.image->isNull()) {
+            if (applyResolvedImage(work->items[index].attachment, *decoded.image, work->generation, {},
+                                   work->naturals[index])) {
+                shown = decoded.image->sizeInBytes();
+                work->decodedAt[index] = decodedAt;
+            }
         } else {
             showLinkText(*work, index);
         }
         itemTried(*work, index, shown);
+        if (!shown && decoded.unanswered && work->generation == renderGeneration) {
+            work->states[index] = ItemState::unanswered;
+            awaitFolder(work, work->items[index].path);
+        }
+        fillLocalImages(work);
+    }
+
+    // Pictures whose folder did not answer (a disk that stalls, or a
+    // machine too busy to read in time) show their link text only until it
+    // answers: then they are decoded again.
+    void awaitFolder(const std::shared_ptr<LocalImageWork>& work, const QString& path) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!work->awaitedFolders.insert(folder).second) return;
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        std::weak_ptr<LocalImageWork> weak = work;
+        ImageDecodeUtilities::whenFolderAnswers(path, [guard, weak, folder] {
+            onGuiThread([guard, weak, folder] {
+                const auto work = weak.lock();
+                if (!guard || !work) return;
+                guard->coordinator_->folderAnswers(work, folder);
+            });
+        });
+    }
+
+    void folderAnswers(const std::shared_ptr<LocalImageWork>& work, const QString& folder) {
+        work->awaitedFolders.erase(folder);
+        if (work->generation != renderGeneration) return;
+        for (std::size_t i = 0; i < work->items.size(); ++i) {
+            if (work->states[i] == ItemState::unanswered && QFileInfo(work->items[i].path).absolutePath() == folder)
+                work->states[i] = ItemState::waiting;
+        }
         fillLocalImages(work);
     }
 
@@ -1136,12 +1314,18 @@ public:
     // Puts a picture in its placeholder's place, with what it tells on hover
     // when that is not the text's own; false when the generation is no
     // longer the one shown.
+    // A picture in its place; `natural` keeps the place at that size, whatever
+    // the image's pixels.
     bool applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation,
-                            const QString& toolTip = {}) {
+                            const QString& toolTip = {}, std::optional<QSizeF> natural = std::nullopt) {
         if (generation != renderGeneration || !attachment) return false;
 
         attachment->setToolTip(toolTip);
-        attachment->setImage(image);
+        if (natural && !natural->isEmpty()) {
+            attachment->setImage(image, *natural);
+        } else {
+            attachment->setImage(image);
+        }
         attachment->refresh(view.textView_->document());
         emit view.attachmentResolved(generation);
         return true;

@@ -4,8 +4,9 @@
 // the newest build (the beginning of a long text first), then fills in remote
 // images (four downloads at a time; under the "ask" policy only once the
 // reader agrees), large local pictures (decoded a few at a time as they come
-// near, each file once; one whose file turns out to hold no whole picture
-// shows its link text instead), Mermaid diagrams (two at a time) and
+// near, each file once, at the size they are shown; one whose file turns out
+// to hold no whole picture shows its link text instead, and one whose folder
+// does not answer in time shows it until the folder does), Mermaid diagrams (two at a time) and
 // formulas (one at a time), and highlights code as its part of the text
 // comes on screen. What is on screen is made first: a local picture waits
 // while a diagram or formula on screen is still to come, and one off screen
@@ -18,6 +19,7 @@
 #include "app/render/FormulaPicture.h"
 #include "app/render/MarkdownAttributedStringBuilder.h"
 #include "app/shell/AppearanceTypes.h"
+#include "app/shell/ImageDecodeUtilities.h"
 
 #include <QImage>
 #include <QPointer>
@@ -63,8 +65,10 @@ public:
     struct Services {
         std::shared_ptr<platform::ImageFetchService> imageFetcher;
         std::function<std::optional<QImage>(const MarkdownAttributedStringBuilder::PendingMermaid&)> renderMermaid;
-        // Decodes a local picture at its bound, off the GUI thread.
-        std::function<std::optional<QImage>(const MarkdownAttributedStringBuilder::PendingLocalImage&)>
+        // Decodes a local picture at its bound, off the GUI thread; a
+        // picture whose folder did not answer is asked for again once it
+        // does.
+        std::function<ImageDecodeUtilities::DecodedPicture(const MarkdownAttributedStringBuilder::PendingLocalImage&)>
             decodeLocalImage;
         std::function<std::unique_ptr<FormulaTypesetter>()> makeFormulaTypesetter;
     };

@@ -121,16 +121,63 @@ public:
 constexpr int kMaxReadsRunning = 16;
 std::atomic<int> readsRunning{0};
 
-// Folders with a read that ran over its limit and has not ended.
+// Folders with a read that ran over its limit and has not ended, and those
+// who wait for a folder to answer again (see whenFolderAnswers). Created on
+// first use, never freed: reads may end during the program's exit.
 std::mutex stalledMutex;
 std::multiset<QString>& stalledFolders() {
     static auto* folders = new std::multiset<QString>();
     return *folders;
 }
+std::vector<std::pair<QString, std::function<void()>>>& folderWaiters() {
+    static auto* waiters = new std::vector<std::pair<QString, std::function<void()>>>();
+    return *waiters;
+}
 
 bool isStalled(const QString& folder) {
     std::lock_guard lock(stalledMutex);
     return stalledFolders().contains(folder);
+}
+
+// Whether a read in the folder would be started and waited for now; the
+// caller holds stalledMutex.
+bool answersLocked(const QString& folder) {
+    return !stalledFolders().contains(folder) && readsRunning.load() < kMaxReadsRunning;
+}
+
+// Calls those who wait for a folder that answers again, outside the lock.
+void wakeWaiters() {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(stalledMutex);
+        auto& waiters = folderWaiters();
+        if (waiters.empty()) return;
+        for (auto it = waiters.begin(); it != waiters.end();) {
+            if (answersLocked(it->first)) {
+                due.push_back(std::move(it->second));
+                it = waiters.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto& call : due) call();
+}
+
+// A read that ran over its limit has ended: its folder answers again once
+// no other such read of it is left.
+void stallEnded(const QString& folder) {
+    {
+        std::lock_guard lock(stalledMutex);
+        stalledFolders().erase(stalledFolders().find(folder));
+    }
+    wakeWaiters();
+}
+
+// A read on a thread of its own has ended: one more may start.
+void readEnded() {
+    --readsRunning;
+    wakeWaiters();
 }
 
 // What a look at a picture file found.
@@ -210,40 +257,62 @@ FileAnswer readRegularFile(const QByteArray& path, bool bytesWanted) {
     return answer;
 }
 
+// Why runWithin gave none.
+enum class Unread { no, overLimit, tooMany };
+
 // readWithin, telling a read that ran over the limit from one never started.
+// The limit runs from when the read began on its thread: a machine too busy
+// to start that thread (every processor taken by a build) is no disk that
+// does not answer. One that is not even started within a few limits is
+// given up all the same.
 template <typename T>
-std::optional<T> runWithin(std::function<std::optional<T>()> read, std::chrono::milliseconds limit, bool& timedOut) {
-    timedOut = false;
+std::optional<T> runWithin(std::function<std::optional<T>()> read, std::chrono::milliseconds limit, Unread& unread) {
+    unread = Unread::no;
     struct Shared {
         std::mutex mutex;
-        std::condition_variable ended;
+        std::condition_variable changed;
+        std::optional<std::chrono::steady_clock::time_point> began;
         bool done = false;
         std::optional<T> result;
     };
     if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
-        --readsRunning;
+        readEnded();
+        unread = Unread::tooMany;
         return std::nullopt;
     }
     auto shared = std::make_shared<Shared>();
     try {
         std::thread([shared, read = std::move(read)] {
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->began = std::chrono::steady_clock::now();
+            }
+            shared->changed.notify_all();
             std::optional<T> result = read();
             {
                 std::lock_guard lock(shared->mutex);
                 shared->result = std::move(result);
                 shared->done = true;
             }
-            shared->ended.notify_all();
-            --readsRunning;
+            shared->changed.notify_all();
+            readEnded();
         }).detach();
     } catch (const std::system_error&) {
-        --readsRunning;
+        readEnded();
+        unread = Unread::tooMany;
         return std::nullopt;
     }
+    const auto asked = std::chrono::steady_clock::now();
     std::unique_lock lock(shared->mutex);
-    if (!shared->ended.wait_for(lock, limit, [&] { return shared->done; })) {
-        timedOut = true;
-        return std::nullopt;
+    while (!shared->done) {
+        const auto deadline = shared->began ? *shared->began + limit : asked + 4 * limit;
+        const bool wasStarted = bool(shared->began);
+        shared->changed.wait_until(lock, deadline, [&] { return shared->done || bool(shared->began) != wasStarted; });
+        if (shared->done) break;
+        if (bool(shared->began) == wasStarted && std::chrono::steady_clock::now() >= deadline) {
+            unread = Unread::overLimit;
+            return std::nullopt;
+        }
     }
     return std::move(shared->result);
 }
@@ -251,35 +320,40 @@ std::optional<T> runWithin(std::function<std::optional<T>()> read, std::chrono::
 // What `look` finds in the file (named as the system names it), looked at
 // on a thread of its own within the limit; a look that runs over leaves
 // the file's folder stalled until it ends.
+// `unanswered` tells whether none came because the folder did not answer
+// (this read, or one before it, ran over the limit, or too many reads were
+// still running): worth asking again once it answers.
 template <typename T>
 std::optional<T> lookWithin(const QString& filePath, std::chrono::milliseconds limit,
-                            std::function<std::optional<T>(const QByteArray& path)> look) {
+                            std::function<std::optional<T>(const QByteArray& path)> look, bool* unanswered = nullptr) {
+    if (unanswered) *unanswered = false;
     if (filePath.isEmpty()) return std::nullopt;
     const QString folder = QFileInfo(filePath).absolutePath();
-    if (isStalled(folder)) return std::nullopt;
+    if (isStalled(folder)) {
+        if (unanswered) *unanswered = true;
+        return std::nullopt;
+    }
     // The folder counts as stalled from the start of the read until its end,
     // but only a read that ran over the limit leaves it marked.
     auto overrun = std::make_shared<std::atomic<int>>(0);
     const QByteArray path = QFile::encodeName(filePath);
-    bool timedOut = false;
+    Unread unread = Unread::no;
     std::optional<T> found = runWithin<T>(
         [path, folder, overrun, look = std::move(look)]() -> std::optional<T> {
             std::optional<T> result = look(path);
             // 0: still waited for; 1: the caller gave up and marked the folder.
-            if (overrun->exchange(2) == 1) {
-                std::lock_guard lock(stalledMutex);
-                stalledFolders().erase(stalledFolders().find(folder));
-            }
+            if (overrun->exchange(2) == 1) stallEnded(folder);
             return result;
         },
-        limit, timedOut);
-    if (timedOut) {
+        limit, unread);
+    if (unread == Unread::overLimit) {
         int expected = 0;
         if (overrun->compare_exchange_strong(expected, 1)) {
             std::lock_guard lock(stalledMutex);
             stalledFolders().insert(folder);
         }
     }
+    if (unanswered) *unanswered = unread != Unread::no;
     return found;
 }
 
@@ -332,8 +406,8 @@ std::optional<PictureHeader> headerOf(const QByteArray& path, int bound, std::in
 }  // namespace
 
 std::optional<QByteArray> readWithin(std::function<std::optional<QByteArray>()> read, std::chrono::milliseconds limit) {
-    bool timedOut = false;
-    return runWithin<QByteArray>(std::move(read), limit, timedOut);
+    Unread unread = Unread::no;
+    return runWithin<QByteArray>(std::move(read), limit, unread);
 }
 
 std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::milliseconds limit) {
@@ -341,12 +415,34 @@ std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::
                                   [](const QByteArray& path) { return readRegularFile(path, true).bytes; });
 }
 
+void whenFolderAnswers(const QString& filePath, std::function<void()> call) {
+    const QString folder = QFileInfo(filePath).absolutePath();
+    {
+        std::lock_guard lock(stalledMutex);
+        if (!answersLocked(folder)) {
+            folderWaiters().emplace_back(folder, std::move(call));
+            return;
+        }
+    }
+    call();
+}
+
+DecodedPicture decodePictureFile(const QString& filePath, double maxPixelSize, std::chrono::milliseconds limit,
+                                 FileRead read) {
+    if (!read) read = [](const QByteArray& path) { return readRegularFile(path, true).bytes; };
+    DecodedPicture decoded;
+    const std::optional<QByteArray> bytes =
+        lookWithin<QByteArray>(filePath, limit, std::move(read), &decoded.unanswered);
+    if (bytes && !bytes->isEmpty()) decoded.image = downsampledImage(*bytes, maxPixelSize);
+    return decoded;
+}
+
 std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize, std::int64_t contentPixels,
-                                               std::chrono::milliseconds limit) {
+                                               std::chrono::milliseconds limit, bool* unanswered) {
     const int bound = thumbnailBound(maxPixelSize);
-    return lookWithin<PictureHeader>(filePath, limit, [bound, contentPixels](const QByteArray& path) {
-        return headerOf(path, bound, contentPixels);
-    });
+    return lookWithin<PictureHeader>(
+        filePath, limit,
+        [bound, contentPixels](const QByteArray& path) { return headerOf(path, bound, contentPixels); }, unanswered);
 }
 
 // The thread of a PictureHeaderReader and the headers it has read.
@@ -357,10 +453,13 @@ struct PictureHeaderReader::Worker {
     std::vector<QString> folders;
     std::vector<int> bounds;
     std::vector<std::optional<PictureHeader>> headers;
+    // Headers none of which came because their folder did not answer.
+    std::vector<bool> unanswered;
     std::int64_t contentPixels = 0;
-    // Headers read so far (in order), and when the read of the next began.
+    // Headers read so far (in order), and when the read of the next began
+    // (none before the thread first runs).
     std::size_t read = 0;
-    std::chrono::steady_clock::time_point began;
+    std::optional<std::chrono::steady_clock::time_point> began;
     bool quit = false;
     // Left to end by itself: the read of `read` ran over its limit, and its
     // folder counts as stalled until it ends.
@@ -371,21 +470,27 @@ struct PictureHeaderReader::Worker {
         while (!quit && read < paths.size()) {
             const std::size_t index = read;
             began = std::chrono::steady_clock::now();
+            changed.notify_all();
             lock.unlock();
             std::optional<PictureHeader> header;
-            if (!isStalled(folders[index])) header = headerOf(paths[index], bounds[index], contentPixels);
+            if (isStalled(folders[index])) {
+                unanswered[index] = true;
+            } else {
+                header = headerOf(paths[index], bounds[index], contentPixels);
+            }
             lock.lock();
             headers[index] = std::move(header);
             read = index + 1;
             changed.notify_all();
             if (abandoned) {
-                std::lock_guard stalled(stalledMutex);
-                stalledFolders().erase(stalledFolders().find(folders[index]));
+                lock.unlock();
+                stallEnded(folders[index]);
+                lock.lock();
                 break;
             }
         }
         lock.unlock();
-        --readsRunning;
+        readEnded();
     }
 };
 
@@ -395,9 +500,10 @@ PictureHeaderReader::PictureHeaderReader(std::vector<Wanted> wanted, std::int64_
     if (wanted_.empty()) return;
     // The thread counts as a read still running for as long as it lives.
     if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
-        --readsRunning;
+        readEnded();
         return;
     }
+    constructed_ = std::chrono::steady_clock::now();
     auto worker = std::make_shared<Worker>();
     for (const Wanted& file : wanted_) {
         worker->paths.push_back(QFile::encodeName(file.path));
@@ -405,13 +511,12 @@ PictureHeaderReader::PictureHeaderReader(std::vector<Wanted> wanted, std::int64_
         worker->bounds.push_back(thumbnailBound(file.maxPixelSize));
     }
     worker->headers.resize(wanted_.size());
+    worker->unanswered.assign(wanted_.size(), false);
     worker->contentPixels = contentPixels;
-    // The first read's limit runs from now, however late the thread starts.
-    worker->began = std::chrono::steady_clock::now();
     try {
         std::thread([worker] { worker->run(); }).detach();
     } catch (const std::system_error&) {
-        --readsRunning;
+        readEnded();
         return;
     }
     worker_ = std::move(worker);
@@ -423,19 +528,27 @@ PictureHeaderReader::~PictureHeaderReader() {
     worker_->quit = true;
 }
 
-std::optional<PictureHeader> PictureHeaderReader::header(const QString& filePath, double maxPixelSize) {
+std::optional<PictureHeader> PictureHeaderReader::header(const QString& filePath, double maxPixelSize,
+                                                         bool* unanswered) {
+    if (unanswered) *unanswered = false;
     std::size_t index = asked_;
     while (index < wanted_.size() && (wanted_[index].path != filePath || wanted_[index].maxPixelSize != maxPixelSize)) {
         ++index;
     }
-    if (!worker_ || index == wanted_.size()) return readPictureHeader(filePath, maxPixelSize, contentPixels_, limit_);
+    if (!worker_ || index == wanted_.size())
+        return readPictureHeader(filePath, maxPixelSize, contentPixels_, limit_, unanswered);
     asked_ = index + 1;
     std::unique_lock lock(worker_->mutex);
-    // Each read in turn has the limit from its own start.
+    // Each read in turn has the limit from its own start; the thread's first
+    // a few limits from now at most, as runWithin waits.
     while (worker_->read <= index) {
         const std::size_t reading = worker_->read;
-        if (worker_->changed.wait_until(lock, worker_->began + limit_, [&] { return worker_->read != reading; }))
+        const bool started = bool(worker_->began);
+        const auto deadline = started ? *worker_->began + limit_ : constructed_ + 4 * limit_;
+        if (worker_->changed.wait_until(lock, deadline,
+                                        [&] { return worker_->read != reading || bool(worker_->began) != started; })) {
             continue;
+        }
         worker_->abandoned = true;
         {
             std::lock_guard stalled(stalledMutex);
@@ -444,9 +557,13 @@ std::optional<PictureHeader> PictureHeaderReader::header(const QString& filePath
         lock.unlock();
         worker_.reset();
         // The file asked for was the one that stalled, or lies behind it.
-        if (reading == index) return std::nullopt;
-        return readPictureHeader(filePath, maxPixelSize, contentPixels_, limit_);
+        if (reading == index) {
+            if (unanswered) *unanswered = true;
+            return std::nullopt;
+        }
+        return readPictureHeader(filePath, maxPixelSize, contentPixels_, limit_, unanswered);
     }
+    if (unanswered) *unanswered = worker_->unanswered[index];
     // Asked for once: the bytes it may hold go to the caller alone.
     return std::move(worker_->headers[index]);
 }
@@ -485,13 +602,14 @@ struct PictureFileReader::Worker {
             done = true;
             changed.notify_all();
             if (abandoned) {
-                std::lock_guard stalled(stalledMutex);
-                stalledFolders().erase(stalledFolders().find(folder));
+                lock.unlock();
+                stallEnded(folder);
+                lock.lock();
                 break;
             }
         }
         lock.unlock();
-        --readsRunning;
+        readEnded();
     }
 };
 
@@ -526,14 +644,14 @@ std::optional<QByteArray> PictureFileReader::ask(const QString& filePath, bool b
     if (!worker_) {
         // The thread counts as a read still running for as long as it lives.
         if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
-            --readsRunning;
+            readEnded();
             return std::nullopt;
         }
         auto worker = std::make_shared<Worker>();
         try {
             std::thread([worker] { worker->run(); }).detach();
         } catch (const std::system_error&) {
-            --readsRunning;
+            readEnded();
             return std::nullopt;
         }
         worker_ = std::move(worker);
@@ -561,9 +679,7 @@ std::optional<QByteArray> PictureFileReader::ask(const QString& filePath, bool b
 }
 
 std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize) {
-    std::optional<QByteArray> bytes = readPictureFile(filePath);
-    if (!bytes || bytes->isEmpty()) return std::nullopt;
-    return downsampledImage(*bytes, maxPixelSize);
+    return decodePictureFile(filePath, maxPixelSize).image;
 }
 
 std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSize) {

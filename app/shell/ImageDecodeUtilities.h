@@ -76,9 +76,36 @@ private:
 };
 
 // Runs `read` on a thread of its own and answers what it gives when it ends
-// within `limit`, else none (the read finishes unobserved). Reads still
-// running are capped in number; past the cap the answer is none at once.
+// within `limit` from its start, else none (the read finishes unobserved).
+// Reads still running are capped in number; past the cap the answer is none
+// at once.
 std::optional<QByteArray> readWithin(std::function<std::optional<QByteArray>()> read, std::chrono::milliseconds limit);
+
+// Calls `call` once reads in the file's folder are waited for again: no read
+// there that ran over its limit is still running, and a read may start (the
+// cap on reads running is not reached). At once, on the caller's thread,
+// when that holds already; otherwise on the thread of the read whose end
+// makes it hold. A picture that got no answer is worth asking for then.
+void whenFolderAnswers(const QString& filePath, std::function<void()> call);
+
+// What decoding a picture file gave: its image, or none, and then whether
+// that is because its folder did not answer in time (a disk that stalls, or
+// one read too many still running), so that the picture may come later.
+struct DecodedPicture {
+    std::optional<QImage> image;
+    bool unanswered = false;
+    DecodedPicture() = default;
+    // NOLINTNEXTLINE(google-explicit-constructor): a plain decode's answer.
+    DecodedPicture(std::optional<QImage> decoded) : image(std::move(decoded)) {}
+};
+// How a picture file's bytes are read, given its name as the system names
+// it: its bytes, or none. Empty: the disk's own regular file, as
+// readPictureFile reads it.
+using FileRead = std::function<std::optional<QByteArray>(const QByteArray& path)>;
+// The picture in the file as downsampledImage gives it, read within `limit`
+// on the terms of readPictureFile.
+DecodedPicture decodePictureFile(const QString& filePath, double maxPixelSize,
+                                 std::chrono::milliseconds limit = pictureReadLimit, FileRead read = {});
 
 // The image in the file, turned upright by its orientation tag, its longer
 // side at most maxPixelSize (rounded half away from zero, at least 1); a
@@ -114,9 +141,12 @@ struct PictureHeader {
 // downsampledImage would refuse; that answer then gives no picture or a
 // quick one. A picture of at most `contentPixels` pixels comes with the
 // file's content.
+// `unanswered`, when given, tells whether none came because the folder did
+// not answer (as DecodedPicture tells it).
 std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize,
                                                std::int64_t contentPixels = 0,
-                                               std::chrono::milliseconds limit = pictureReadLimit);
+                                               std::chrono::milliseconds limit = pictureReadLimit,
+                                               bool* unanswered = nullptr);
 
 // Reads picture headers as readPictureHeader does, ahead of a caller that
 // asks for them in a known order, one after another on one thread kept for
@@ -124,7 +154,8 @@ std::optional<PictureHeader> readPictureHeader(const QString& filePath, double m
 // for a thread of its own, twice woken, for each one (tens of milliseconds
 // for twenty photographs on a busy machine). A header asked for is waited
 // for while the read in hand (its own, or one listed before it) is within
-// the limit from its start; a read that runs over leaves its folder stalled
+// the limit from its start (the thread's first read a few limits from the
+// reader's making at most); a read that runs over leaves its folder stalled
 // until it ends, and from then on every header is read as readPictureHeader
 // reads it. A file asked for out of the order, or not listed, is read that
 // way too. One caller at a time.
@@ -143,12 +174,13 @@ public:
     PictureHeaderReader(const PictureHeaderReader&) = delete;
     PictureHeaderReader& operator=(const PictureHeaderReader&) = delete;
 
-    std::optional<PictureHeader> header(const QString& filePath, double maxPixelSize);
+    std::optional<PictureHeader> header(const QString& filePath, double maxPixelSize, bool* unanswered = nullptr);
 
 private:
     struct Worker;
     std::shared_ptr<Worker> worker_;
     std::vector<Wanted> wanted_;
+    std::chrono::steady_clock::time_point constructed_;
     std::size_t asked_ = 0;
     std::int64_t contentPixels_;
     std::chrono::milliseconds limit_;

@@ -90,13 +90,18 @@ QImage FlexibleImageAttachment::image() const {
 }
 
 void FlexibleImageAttachment::setImage(QImage image) {
+    const QSizeF natural = naturalSize(image);
+    setImage(std::move(image), natural);
+}
+
+void FlexibleImageAttachment::setImage(QImage image, QSizeF natural) {
     {
         std::lock_guard hold(live().lock);
         std::swap(image_, image);
         standIn_ = false;
         reduced_.clear();
     }
-    originalSize_ = naturalSize(image_);
+    originalSize_ = natural;
     text_.clear();
     ++version_;
 }
@@ -115,7 +120,7 @@ void FlexibleImageAttachment::takePicture(const FlexibleImageAttachment& other) 
         std::lock_guard hold(live().lock);
         copies = other.reduced_;
     }
-    setImage(other.image());
+    setImage(other.image(), other.originalSize());
     setToolTip(other.toolTip());
     text_ = other.text_;
     textColor_ = other.textColor_;
@@ -288,14 +293,19 @@ QSizeF FlexibleImageObjectHandler::intrinsicSize(QTextDocument* document, int po
         return {width,
                 standsAlone(document, positionInDocument) ? metrics.ascent() + metrics.descent() : metrics.ascent()};
     }
-    const double scale = deviceScale(document);
     const QSizeF original(format.doubleProperty(FlexibleImageAttachment::OriginalWidthProperty),
                           format.doubleProperty(FlexibleImageAttachment::OriginalHeightProperty));
     std::optional<double> maxHeight;
     if (format.hasProperty(FlexibleImageAttachment::MaxHeightProperty)) {
         maxHeight = format.doubleProperty(FlexibleImageAttachment::MaxHeightProperty);
     }
-    return FlexibleImageAttachment::displaySize(original, maxHeight, containerWidth(document) / scale) * scale;
+    return FlexibleImageAttachment::laidOutSize(document, original, maxHeight);
+}
+
+QSizeF FlexibleImageAttachment::laidOutSize(QTextDocument* document, QSizeF originalSize,
+                                            std::optional<double> maxHeight) {
+    const double scale = deviceScale(document);
+    return displaySize(originalSize, maxHeight, containerWidth(document) / scale) * scale;
 }
 
 void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document,

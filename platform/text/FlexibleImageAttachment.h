@@ -72,6 +72,10 @@ public:
 
     // Replaces the image; the natural size follows it and the version rises.
     void setImage(QImage image);
+    // The same with the natural size kept as given, whatever the image's
+    // pixels: a copy decoded for the size its place is shown at stands in
+    // that place as the whole picture would, the text around it unmoved.
+    void setImage(QImage image, QSizeF natural);
     // Shows what `other` shows (its picture, what it tells on hover), with
     // the copies it made of the picture for the sizes it was shown at: a
     // text made again shows a picture carried over as the text before it did
@@ -130,6 +134,10 @@ public:
     // unknown): shrunk to fit the width less 8 points, never enlarged, then
     // to the height cap; 1 x 1 for an image without area.
     static QSizeF displaySize(QSizeF originalSize, std::optional<double> maxHeight, double containerWidth);
+    // The size a picture of that natural size takes in the layout of
+    // `document`, in the units of its paint device: what its place is laid
+    // out at there.
+    static QSizeF laidOutSize(QTextDocument* document, QSizeF originalSize, std::optional<double> maxHeight);
 
     static bool isAttachment(const QTextFormat& format);
     static std::optional<std::int64_t> identityOf(const QTextFormat& format);

@@ -10,10 +10,19 @@
 // are shown at (photos_held, photo_MiB), and how many pages still showed a
 // placeholder on screen when the next page was asked for, and when the
 // paging stopped (placeholder_pages, placeholders_at_stop).
+//
+// BM_PhotosAtStop: how long the reader who stops looks at placeholders. The
+// same screen pages down every 200 milliseconds through part of the 60
+// photographs and stops, or jumps to the end at once (Ctrl+End); the time
+// from that last key to the moment every picture on screen is whole
+// (whole_ms), with what the decoded photographs hold then (photo_MiB, within
+// their budget, budget_MiB); idle and with every processor kept busy by as
+// many threads of the caller's priority (a build beside the reader).
 #include "app/document/MarkdownDocument.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/ThemeManager.h"
+#include "bench/app/ProcessorLoad.h"
 #include "bench/app/QtBenchRun.h"
 #include "platform/BackgroundDisposal.h"
 #include "platform/UserDefaults.h"
@@ -24,6 +33,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -36,12 +46,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,8 +109,11 @@ void press(QWidget* widget, Qt::Key key) {
     QCoreApplication::sendEvent(widget, &event);
 }
 
-// The child: reads the document as a reader does and prints its figures.
-int readDocument(int argc, char** argv, const char* file) {
+// The child's document on the screen at 1000 x 800 points, once its first
+// screen is made (the reader looks at it before going on): what `read`
+// answers, or a failure's status.
+int withDocumentOnScreen(int argc, char** argv, const char* file,
+                         const std::function<int(MarkdownReaderViewUnified&)>& read) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does at its start.
     platform::returnLargeBlocksAtOnce();
@@ -110,8 +126,42 @@ int readDocument(int argc, char** argv, const char* file) {
                                      QUrl::fromLocalFile(QString::fromLocal8Bit(file)));
     screen.resize(1000, 800);
     screen.show();
-    // The reader looks at the first screen before paging on.
     if (!waitUntil([&] { return screen.isTextShown() && !screen.textView()->isMakingPictures(); }, 60000)) return 3;
+    return read(screen);
+}
+
+// The child: pages `pages` times (none: Ctrl+End) and prints how long the
+// screen then shows a placeholder.
+int stopInDocument(MarkdownReaderViewUnified& screen, int pages, bool loaded) {
+    platform::RichTextView& text = *screen.textView()->textView();
+    const bench::ProcessorLoad load(loaded);
+    if (pages > 0) {
+        for (int page = 0; page < pages; ++page) {
+            press(&text, Qt::Key_PageDown);
+            if (page + 1 < pages) spin(kPageMs);
+        }
+    } else {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&text, &end);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Painted as the window would be, so that what is on screen is laid out.
+    const auto whole = [&] {
+        text.viewport()->grab();
+        return placeholdersOnScreen(text) == 0;
+    };
+    if (!waitUntil(whole, 120000)) return 4;
+    const qint64 wholeMs = clock.elapsed();
+    std::printf("whole_ms %lld photo_bytes %lld photos_held %d rss_kib %lld\n", static_cast<long long>(wholeMs),
+                static_cast<long long>(screen.textView()->photoBytes()), screen.textView()->photosHeld(),
+                static_cast<long long>(residentKiB()));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The child: reads the document as a reader does and prints its figures.
+int readDocument(MarkdownReaderViewUnified& screen) {
     platform::RichTextView& text = *screen.textView()->textView();
     QScrollBar& bar = *text.verticalScrollBar();
     int pages = 0;
@@ -198,39 +248,49 @@ std::string document(int places, int files) {
 
 std::string self;
 
+// Runs this program again with `arguments` and reads the figures' line it
+// prints (starting with `first`), among what the program logs; none when it
+// failed.
+std::optional<std::map<std::string, double>> runChild(const std::vector<std::string>& arguments,
+                                                      const std::string& first) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        std::vector<char*> argv{const_cast<char*>(self.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(self.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string output;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, std::size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::map<std::string, double> values;
+    const std::size_t figures = output.rfind(first + " ");
+    std::istringstream words(figures == std::string::npos ? std::string() : output.substr(figures));
+    for (std::string name; words >> name;) words >> values[name];
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !values.count(first)) return std::nullopt;
+    return values;
+}
+
 void BM_PhotoMemory(benchmark::State& state) {
     const int places = int(state.range(0));
     const int files = int(state.range(1));
     const std::string file = document(places, files);
     for (auto _ : state) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(pipeFds[1], STDOUT_FILENO);
-            ::close(pipeFds[0]);
-            ::execl(self.c_str(), self.c_str(), "--read-document", file.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
-        std::string output;
-        char buffer[512];
-        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, std::size_t(n));
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        // The figures' line, among what the program logs.
-        std::map<std::string, double> values;
-        const std::size_t figures = output.rfind("rss_kib ");
-        std::istringstream words(figures == std::string::npos ? std::string() : output.substr(figures));
-        for (std::string name; words >> name;) words >> values[name];
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !values.count("rss_kib")) {
+        const auto figures = runChild({"--read-document", file}, "rss_kib");
+        if (!figures) {
             state.SkipWithError("the document was not read through");
             return;
         }
+        std::map<std::string, double> values = *figures;
         state.counters["rss_MiB"] = values["rss_kib"] / 1024;
         state.counters["photos_held"] = values["photos_held"];
         state.counters["photo_MiB"] = values["photo_bytes"] / (1 << 20);
@@ -242,10 +302,53 @@ void BM_PhotoMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoMemory)->Args({30, 30})->Args({60, 60})->Args({500, 30})->Iterations(1)->Unit(benchmark::kSecond);
 
+// Arguments: the pages paged before the stop (0: Ctrl+End instead), and
+// whether every processor is kept busy meanwhile. Each a fresh process.
+void BM_PhotosAtStop(benchmark::State& state) {
+    const int pages = int(state.range(0));
+    const bool loaded = state.range(1) != 0;
+    const std::string file = document(60, 60);
+    for (auto _ : state) {
+        const auto figures =
+            runChild({"--stop-in-document", file, std::to_string(pages), loaded ? "loaded" : "idle"}, "whole_ms");
+        if (!figures) {
+            state.SkipWithError("the screen never came whole");
+            return;
+        }
+        std::map<std::string, double> values = *figures;
+        state.counters["whole_ms"] = values["whole_ms"];
+        state.counters["photo_MiB"] = values["photo_bytes"] / (1 << 20);
+        state.counters["budget_MiB"] = double(UnifiedMarkdownTextView::defaultPhotoBudget) / (1 << 20);
+        state.counters["photos_held"] = values["photos_held"];
+        state.counters["rss_MiB"] = values["rss_kib"] / 1024;
+    }
+    state.SetLabel((pages > 0 ? std::to_string(pages) + " pages" : std::string("Ctrl+End")) +
+                   (loaded ? ", every processor busy" : ", idle"));
+}
+BENCHMARK(BM_PhotosAtStop)
+    ->Args({12, 0})
+    ->Args({30, 0})
+    ->Args({0, 0})
+    ->Args({12, 1})
+    ->Args({30, 1})
+    ->Args({0, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--read-document") return readDocument(argc, argv, argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--read-document") {
+        return withDocumentOnScreen(argc, argv, argv[2], readDocument);
+    }
+    if (argc == 5 && std::string(argv[1]) == "--stop-in-document") {
+        int pages = 0;
+        std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), pages);
+        const bool loaded = std::string(argv[4]) == "loaded";
+        return withDocumentOnScreen(argc, argv, argv[2], [pages, loaded](MarkdownReaderViewUnified& screen) {
+            return stopInDocument(screen, pages, loaded);
+        });
+    }
     self = std::filesystem::canonical("/proc/self/exe").string();
     // The photographs are drawn with Qt.
     return folivo::bench::runInQtApplication(argc, argv);

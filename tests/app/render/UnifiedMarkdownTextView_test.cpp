@@ -16,6 +16,7 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QRegularExpression>
@@ -32,6 +33,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -924,22 +927,51 @@ TEST(UnifiedMarkdownTextView, APictureThatCannotBeDecodedShowsItsLinkTextInPlace
     }
 }
 
+// A text of parts, each a line "Part i.", photograph "pi" in the colour
+// given and forty lines below it.
+std::string partsOfPhotographs(const QTemporaryDir& folder, int parts, const std::function<QColor(int)>& colour) {
+    std::string text;
+    for (int i = 0; i < parts; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i);
+        text += "Part " + std::to_string(i) + ".\n\n![" + name.toStdString() + "](" + photoIn(folder, name, colour(i)) +
+                ")\n\n";
+        for (int j = 0; j < 40; ++j) text += "Filler " + std::to_string(i) + "." + std::to_string(j) + ".\n\n";
+    }
+    return text;
+}
+
+// The photographs' decodings wait while it lives (and no longer, whatever
+// the test comes to), or until the test lets them go.
+struct PhotographsHeld {
+    std::shared_ptr<MakingLog> log;
+    explicit PhotographsHeld(std::shared_ptr<MakingLog> held) : log(std::move(held)) { log->holdPhotos = true; }
+    ~PhotographsHeld() { log->letGo(log->holdPhotos); }
+};
+
+// What a decoding made to wait waits for: open once the test opens it, or
+// ends, whatever it comes to. Those waiting give up after two minutes, so
+// that no thread is left waiting for good.
+struct Gate {
+    std::shared_ptr<std::promise<void>> opened = std::make_shared<std::promise<void>>();
+    std::shared_future<void> future = opened->get_future().share();
+    bool isOpen = false;
+    void open() {
+        if (!std::exchange(isOpen, true)) opened->set_value();
+    }
+    // What a decoding calls to wait (a copy of it lives with the decoding).
+    std::function<void()> waiter() const {
+        return [future = future] { future.wait_for(std::chrono::seconds(120)); };
+    }
+    ~Gate() { open(); }
+};
+
 // When the reader moves, the photographs on the new screen come next,
 // before those the view passed on its way.
 TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
     QTemporaryDir folder;
-    std::string text;
-    for (int i = 0; i < 5; ++i) {
-        const QString name = QStringLiteral("p%1").arg(i);
-        text += "![" + name.toStdString() + "](" + photoIn(folder, name, Qt::darkCyan) + ")\n\n";
-        for (int j = 0; j < 40; ++j) text += "Filler " + std::to_string(i) + "." + std::to_string(j) + ".\n\n";
-    }
+    const std::string text = partsOfPhotographs(folder, 5, [](int) { return QColor(Qt::darkCyan); });
     auto log = std::make_shared<MakingLog>();
-    log->holdPhotos = true;
-    struct LetGo {
-        std::shared_ptr<MakingLog> log;
-        ~LetGo() { log->letGo(log->holdPhotos); }
-    } letGo{log};
+    const PhotographsHeld held(log);
     ViewFixture f;
     auto& view = f.open(text, loggedMaking(log));
     const auto pictures = picturesInOrder(view);
@@ -954,6 +986,173 @@ TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
     EXPECT_EQ(order[0], "p0");
     EXPECT_EQ(order[1], "p4");
     ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+}
+
+// A reader who pages on quickly and stops sees the photograph in view
+// decoded before those passed on the way: none of those that had not begun
+// when the paging stopped is decoded before it, and those left far behind
+// never are. Each page is painted before the next, as on a screen.
+TEST(UnifiedMarkdownTextView, PhotographsInViewComeBeforeThosePassed) {
+    QTemporaryDir folder;
+    constexpr int kParts = 12;
+    constexpr int kStop = 9;
+    const std::string text =
+        partsOfPhotographs(folder, kParts, [](int i) { return QColor(i == kStop ? Qt::darkMagenta : Qt::darkCyan); });
+    auto log = std::make_shared<MakingLog>();
+    const PhotographsHeld held(log);
+    ViewFixture f;
+    auto& view = f.open(text, loggedMaking(log));
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), std::size_t(kParts));
+    ASSERT_TRUE(waitUntil([&] { return log->has("p0"); }));
+    platform::RichTextView& rich = *view.textView();
+    for (int part = 1; part <= kStop; ++part) {
+        rich.scrollToPosition(positionOfPart(view, part));
+        rich.viewport()->grab();
+        QCoreApplication::processEvents();
+    }
+    const auto begun = log->taken();
+    const auto hadBegun = [&](const std::string& name) {
+        return std::find(begun.begin(), begun.end(), name) != begun.end();
+    };
+    log->letGo(log->holdPhotos);
+    ASSERT_TRUE(waitUntil([&] { return !pictures[kStop]->showsStandIn() && !view.isMakingPictures(); }));
+    const std::string stop = "p" + std::to_string(kStop);
+    if (!hadBegun(stop)) {
+        auto after = log->taken();
+        after.erase(after.begin(), after.begin() + std::ptrdiff_t(begun.size()));
+        std::erase_if(after, [](const std::string& entry) { return entry.ends_with("-done"); });
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front(), stop);
+    }
+    for (int passed = 1; passed < kStop; ++passed) {
+        const std::string name = "p" + std::to_string(passed);
+        if (hadBegun(name)) continue;
+        if (passed + 2 < kStop) {
+            EXPECT_FALSE(log->has(name)) << name << " decoded, far behind the reader";
+        } else if (log->has(name)) {
+            EXPECT_GT(log->indexOf(name), log->indexOf(stop)) << name;
+        }
+    }
+    // The photograph in view shows on screen.
+    const QRectF place = rich.lineRect(pictures[kStop]->positions().front());
+    ASSERT_GT(place.bottom(), 0);
+    ASSERT_LT(place.top(), rich.viewport()->height());
+    const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+    const QColor wanted(Qt::darkMagenta);
+    EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
+                        std::abs(seen.blue() - wanted.blue())}),
+              8);
+}
+
+// A photograph whose decoding ahead of the reader has begun (at the lowest
+// priority, slow on a busy machine) and has not ended when the reader gets
+// there is decoded again for the screen: it shows without waiting for the
+// first decoding.
+TEST(UnifiedMarkdownTextView, APhotographDecodedAheadIsDecodedAgainWhenTheReaderWaitsForIt) {
+    QTemporaryDir folder;
+    const std::string text =
+        partsOfPhotographs(folder, 4, [](int i) { return QColor(i == 2 ? Qt::darkYellow : Qt::darkCyan); });
+    auto log = std::make_shared<MakingLog>();
+    Gate slow;
+    UnifiedMarkdownTextView::Services services;
+    services.decodeLocalImage = [log, wait = slow.waiter()](const Builder::PendingLocalImage& item) {
+        const std::string name = QFileInfo(item.path).completeBaseName().toStdString();
+        const bool first = !log->has(name);
+        log->note(name);
+        // The first decoding of p2 is slow.
+        if (name == "p2" && first) wait();
+        return ImageDecodeUtilities::downsampledImage(item.path, item.decodeLimit);
+    };
+    ViewFixture f;
+    auto& view = f.open(text, services);
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 4u);
+    platform::RichTextView& rich = *view.textView();
+    // p2 comes near, just below the view, and its decoding begins while it
+    // is off screen.
+    const platform::ChunkedDocument& document = rich.document();
+    const auto below = [&] {
+        return rich.lineRect(pictures[2]->positions().front()).top() - rich.viewport()->height();
+    };
+    for (int line = 0; line < 40; ++line) {
+        const auto found = document.find(QStringLiteral("Filler 1.%1.").arg(line), 0, document.characterCount(),
+                                         QTextDocument::FindCaseSensitively);
+        ASSERT_TRUE(found);
+        rich.scrollToPosition(found->start);
+        rich.viewport()->grab();
+        QCoreApplication::processEvents();
+        if (below() > 0 && below() < rich.viewport()->height() / 2) break;
+    }
+    ASSERT_GT(below(), 0);
+    ASSERT_TRUE(waitUntil([&] { return log->has("p2"); }));
+    rich.scrollToPosition(positionOfPart(view, 2));
+    ASSERT_TRUE(waitUntil([&] { return !pictures[2]->showsStandIn(); }));
+    const QRectF place = rich.lineRect(pictures[2]->positions().front());
+    const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+    const QColor wanted(Qt::darkYellow);
+    EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
+                        std::abs(seen.blue() - wanted.blue())}),
+              8);
+    slow.open();
+    ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+    EXPECT_FALSE(pictures[2]->showsStandIn());
+}
+
+// A picture whose file answers late (a network disk that stalls, a machine
+// too busy to read in time) shows its link text while the read lasts, and
+// so may another picture of its folder asked for meanwhile; once the read
+// ends, both show their photographs, in their places on screen.
+TEST(UnifiedMarkdownTextView, APictureWhoseFileAnswersLateShowsOnceTheReadEnds) {
+    QTemporaryDir folder;
+    const std::string slow = photoIn(folder, "slow", Qt::red);
+    const std::string other = photoIn(folder, "other", Qt::blue);
+    const std::string text = "![slow photo](" + slow + ")\n\nBetween.\n\n![other photo](" + other + ")\n\nThe end.\n";
+    Gate slowRead;
+    UnifiedMarkdownTextView::Services services;
+    services.decodeLocalImage = [wait = slowRead.waiter()](const Builder::PendingLocalImage& item) {
+        ImageDecodeUtilities::FileRead read;
+        if (item.path.endsWith(QStringLiteral("slow.jpg"))) {
+            read = [wait](const QByteArray& path) -> std::optional<QByteArray> {
+                wait();
+                QFile file(QFile::decodeName(path));
+                if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+                return file.readAll();
+            };
+        }
+        return ImageDecodeUtilities::decodePictureFile(item.path, item.decodeLimit, std::chrono::milliseconds(100),
+                                                       read);
+    };
+    ViewFixture f;
+    auto& view = f.open(text, services);
+    // Both photographs whole on the screen.
+    view.resize(600, 1200);
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return pictures[0]->showsText(); }));
+    EXPECT_EQ(pictures[0]->text(), QStringLiteral("[slow photo]"));
+    // Its place is a line of words meanwhile, not a photograph's.
+    QCoreApplication::processEvents();
+    EXPECT_LT(view.textView()->lineRect(pictures[0]->positions().front()).height(), 100);
+
+    slowRead.open();
+    const auto shown = [](const std::shared_ptr<FlexibleImageAttachment>& picture) {
+        return !picture->showsText() && !picture->showsStandIn();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown(pictures[0]) && shown(pictures[1]) && !view.isMakingPictures(); }));
+    EXPECT_EQ(pictures[0]->originalSize(), QSizeF(800, 600));
+    platform::RichTextView& rich = *view.textView();
+    const QImage screen = rich.viewport()->grab().toImage();
+    const QColor colours[] = {Qt::red, Qt::blue};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QRectF place = rich.lineRect(pictures[i]->positions().front());
+        ASSERT_GT(place.height(), 300) << i;
+        const QColor seen = screen.pixelColor(place.center().toPoint());
+        EXPECT_LE(std::max({std::abs(seen.red() - colours[i].red()), std::abs(seen.green() - colours[i].green()),
+                            std::abs(seen.blue() - colours[i].blue())}),
+                  8)
+            << i;
+    }
 }
 
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {

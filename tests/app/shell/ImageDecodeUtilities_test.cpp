@@ -276,6 +276,54 @@ TEST(ImageDecodeUtilities, AReadThatNeverEndsIsGivenUpAtTheLimit) {
               QByteArray("quick"));
 }
 
+// A picture whose file answers late (a disk that stalls) gives no picture
+// and says it got no answer; while that read lasts, every picture of its
+// folder says so at once, without a read of its own. Once the read ends,
+// those waiting for the folder are told, and its pictures come. A file that
+// answers with no picture is no unanswered one.
+TEST_F(ImageFiles, AFolderThatAnswersLateIsToldToThoseWaitingForIt) {
+    const QString slow = save("slow.jpg", {400, 300}, "jpeg");
+    const QString other = save("other.jpg", {400, 300}, "jpeg");
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    const idu::FileRead late = [released](const QByteArray& path) -> std::optional<QByteArray> {
+        // Bounded, so that a failing test does not leave the read for good.
+        released.wait_for(std::chrono::seconds(120));
+        QFile file(QFile::decodeName(path));
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        return file.readAll();
+    };
+    const idu::DecodedPicture first = idu::decodePictureFile(slow, 2048, std::chrono::milliseconds(100), late);
+    EXPECT_FALSE(first.image);
+    EXPECT_TRUE(first.unanswered);
+    const idu::DecodedPicture meanwhile = idu::decodePictureFile(other, 2048);
+    EXPECT_FALSE(meanwhile.image);
+    EXPECT_TRUE(meanwhile.unanswered);
+
+    auto told = std::make_shared<std::promise<void>>();
+    std::future<void> answered = told->get_future();
+    idu::whenFolderAnswers(other, [told] { told->set_value(); });
+    EXPECT_EQ(answered.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "told before the read ended";
+    release->set_value();
+    ASSERT_EQ(answered.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    for (const QString& path : {slow, other}) {
+        const idu::DecodedPicture after = idu::decodePictureFile(path, 2048);
+        ASSERT_TRUE(after.image) << path.toStdString();
+        EXPECT_EQ(after.image->size(), QSize(400, 300));
+        EXPECT_FALSE(after.unanswered);
+    }
+    // Told at once when the folder answers already.
+    bool now = false;
+    idu::whenFolderAnswers(other, [&now] { now = true; });
+    EXPECT_TRUE(now);
+    for (const QString& path : {saveBytes("text.jpg", "not a picture"), dir.path() + "/missing.jpg"}) {
+        const idu::DecodedPicture none = idu::decodePictureFile(path, 2048);
+        EXPECT_FALSE(none.image) << path.toStdString();
+        EXPECT_FALSE(none.unanswered) << path.toStdString();
+    }
+}
+
 TEST_F(ImageFiles, AbsurdDimensionsAreRefusedNotAllocated) {
     // A PNG header claiming 100000 by 100000 pixels (40 GB decoded).
     const QByteArray png = testing::pngClaiming(100000, 100000);
