@@ -36,6 +36,12 @@ bool letter(UChar32 c) {
     return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
 }
 
+// Whether the character `c` that ends at `next` is an apostrophe between
+// two letters, inside a word ("â'ch", "l'été").
+bool elision(std::u16string_view text, std::size_t next, UChar32 c, UChar32 previous) {
+    return (c == u'\'' || c == 0x2019) && letter(previous) && next < text.size() && letter(text[next]);
+}
+
 // The script of a character as texts write it: Japanese writes its kana
 // among Chinese characters, in one word.
 UScriptCode writtenScript(UChar32 c) {
@@ -868,7 +874,8 @@ std::size_t lettersInWords(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
-        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) && (letter(previous) || (i < text.size() && letter(text[i])));
+        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) &&
+                 (letter(previous) || (i < text.size() && (letter(text[i]) || elision(text, i + 1, text[i], c))));
         count += c == 0xB7 && (previous | 0x20) == 'l' && i < text.size() && (text[i] | 0x20) == 'l';
         if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i])) {
             const std::size_t closing = c == 0xBF ? lastQuestion : lastExclamation;
@@ -1307,6 +1314,11 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c);
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
+        // An apostrophe between letters joins an elision to its word.
+        if (elision(text, i, c, previous)) {
+            previous = c;
+            continue;
+        }
         if (letter(c)) {
             wordAscii = wordAscii || c < 0x80;
             wordBeyond = wordBeyond || c >= 0x80;
@@ -1329,7 +1341,10 @@ bool wordsOfItsLanguages(std::u16string_view text, const std::string& charset) {
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = start;
         bool beyond = false;
-        for (; end < text.size() && letter(text[end]); ++end) beyond = beyond || text[end] >= 0x80;
+        for (; end < text.size() &&
+               (letter(text[end]) || (end > start && elision(text, end + 1, text[end], text[end - 1])));
+             ++end)
+            beyond = beyond || text[end] >= 0x80;
         if (beyond && letterPairCost(text.substr(start, end - start), charset) > kMostWordCost) return false;
         start = end + 1;
     }

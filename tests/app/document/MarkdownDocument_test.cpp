@@ -140,6 +140,7 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "akovn\xFD list\n",
          "# Ďakovný list\n"},
         {"windows-1250", "# Lo\xEF na Dunaji\n", "# Loď na Dunaji\n"},
+        {"windows-1252", "Dewch \xE2'ch llyfrau\n", "Dewch â'ch llyfrau\n"},
         {"windows-1251", "# \xCC\xFB\n", "# Мы\n"},
         {"ISO-8859-7", "# \xCD\xE1\xE9\n", "# Ναι\n"},
         // Bytes of a sequence cut short that make no letters of a word stay
