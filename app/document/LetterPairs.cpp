@@ -570,7 +570,8 @@ constexpr LanguageTable kLanguages[] = {
      "možemo može moraš trebaš vidiš že še čez več hiša šola življenje ženska moški čas "
      "včeraj četrtek čebula letališče rdeč črn počasi vprašanje sporočilo bolnišnica služba "
      "čestitke čevlji košara žlica nož škatla ščetka komšija komšije komšiluk komšinica hljeb "
-     "šljive džezva čaršija ćuprija kašika pekmez torbica dženaza mašina sedmica bašča",
+     "šljive džezva čaršija ćuprija kašika pekmez torbica dženaza mašina sedmica bašča težko "
+     "težka težak težek težki težave težava",
      0, 3},
     {Script::latin, kCentral | kRomanian, "ăâîşţșț|",  // Romanian
      "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "

@@ -135,6 +135,7 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "# Te\xBE"
          "ak teden\n",
          "# Težak teden\n"},
+        {"ISO-8859-2", "Ta naloga je te\xBEka\n", "Ta naloga je težka\n"},
         {"windows-1250",
          "# \xCF"
          "akovn\xFD list\n",
