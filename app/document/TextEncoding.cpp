@@ -1334,10 +1334,9 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
 }
 
 // Whether each word of the text that holds a letter beyond ASCII reads as a
-// word of a language written in the charset: its letters and pairs cost one
-// at most.
-bool wordsOfItsLanguages(std::u16string_view text, const std::string& charset) {
-    constexpr std::size_t kMostWordCost = 1;
+// word of a language written in the charset: its letters and pairs cost
+// `mostWordCost` at most.
+bool wordsOfItsLanguages(std::u16string_view text, const std::string& charset, std::size_t mostWordCost = 1) {
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = start;
         bool beyond = false;
@@ -1345,10 +1344,33 @@ bool wordsOfItsLanguages(std::u16string_view text, const std::string& charset) {
                (letter(text[end]) || (end > start && elision(text, end + 1, text[end], text[end - 1])));
              ++end)
             beyond = beyond || text[end] >= 0x80;
-        if (beyond && letterPairCost(text.substr(start, end - start), charset) > kMostWordCost) return false;
+        if (beyond && letterPairCost(text.substr(start, end - start), charset) > mostWordCost) return false;
         start = end + 1;
     }
     return true;
+}
+
+// Whether the text holds words and each is written in Latin capitals
+// beyond ASCII, two or more, with no letter of ASCII in the text: a heading
+// of one such word ("İŞ"), which no small letter tells from capitals of no
+// word ("ĐĐ") but its language's pairs. Cyrillic and Greek capitals so
+// alone ("ДА") are as likely a word of a script without capitals ("# כן"
+// of Windows-1255 is KOI8-R's "КО").
+bool latinCapitalsOnly(std::u16string_view text) {
+    bool any = false;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t letters = 0;
+        while (i < text.size()) {
+            UChar32 c;
+            U16_NEXT(text.data(), i, text.size(), c);
+            if (!letter(c)) break;
+            if (c < 0x80 || !u_isupper(c) || writtenScript(c) != USCRIPT_LATIN) return false;
+            ++letters;
+        }
+        if (letters == 1) return false;
+        any = any || letters != 0;
+    }
+    return any;
 }
 
 // The bytes as UTF-16, read as UTF-8 with each maximal ill-formed subpart
@@ -1431,7 +1453,10 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     // each word of them one its languages write ("Tomáš", "Päť"), not the
     // letters of no word that the start of a sign cut short makes ("atâœ").
     const bool onlyCutShort = census.cutShort != 0 && census.illFormed == census.cutShortBytes;
-    if (!best || best->charset.empty() || (few && !readsAsLettersOfWords(best->text, onlyCutShort)) ||
+    const bool lettersOfWords = best && (readsAsLettersOfWords(best->text, onlyCutShort) ||
+                                         (!onlyCutShort && latinCapitalsOnly(best->text) &&
+                                          wordsOfItsLanguages(best->text, best->charset, 0)));
+    if (!best || best->charset.empty() || (few && !lettersOfWords) ||
         (few && onlyCutShort && !wordsOfItsLanguages(best->text, best->charset)))
         return std::nullopt;
     return std::move(best->charset);

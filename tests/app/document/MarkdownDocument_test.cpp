@@ -144,6 +144,11 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1252", "Dewch \xE2'ch llyfrau\n", "Dewch â'ch llyfrau\n"},
         {"windows-1251", "# \xCC\xFB\n", "# Мы\n"},
         {"ISO-8859-7", "# \xCD\xE1\xE9\n", "# Ναι\n"},
+        // A heading of one word in Latin capitals; capitals of no word stay
+        // damage.
+        {"windows-1254", "# \xDD\xDE\n", "# İŞ\n"},
+        {"UTF-8", "# \xC0\xAF\n", "# \uFFFD\uFFFD\n"},
+        {"UTF-8", "# \xD0\xD0\n", "# \uFFFD\uFFFD\n"},
         // Bytes of a sequence cut short that make no letters of a word stay
         // damage.
         {"UTF-8", "Cost 30 \xE2\x82 today\n", "Cost 30 \uFFFD today\n"},
