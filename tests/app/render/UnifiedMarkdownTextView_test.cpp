@@ -1155,6 +1155,43 @@ TEST(UnifiedMarkdownTextView, APictureWhoseFileAnswersLateShowsOnceTheReadEnds) 
     }
 }
 
+// A text built while a folder of its pictures does not answer (a read of
+// another of its files ran over and still lasts) shows a small picture of
+// that folder as its link text; once the folder answers, the text is built
+// again and shows the picture in its place.
+TEST(UnifiedMarkdownTextView, ATextBuiltWhileItsFolderStallsShowsItsPicturesOnceTheFolderAnswers) {
+    QTemporaryDir folder;
+    const QString small = folder.filePath(QStringLiteral("small.png"));
+    {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(small, "PNG"));
+    }
+    Gate slowRead;
+    const ImageDecodeUtilities::FileRead late = [wait = slowRead.waiter()](const QByteArray& path) {
+        wait();
+        QFile file(QFile::decodeName(path));
+        return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
+    };
+    const std::string stalled = photoIn(folder, "stalled", Qt::blue);
+    ASSERT_TRUE(ImageDecodeUtilities::decodePictureFile(QString::fromStdString(stalled), 100,
+                                                        std::chrono::milliseconds(50), late)
+                    .unanswered);
+
+    ViewFixture f;
+    auto& view = f.open("![small picture](" + small.toStdString() + ")\n\nAfter the picture.\n");
+    ASSERT_TRUE(waitUntil([&] { return shownText(view).contains(QStringLiteral("[small picture]")); }));
+    EXPECT_TRUE(attachmentsShown(view).empty());
+
+    slowRead.open();
+    ASSERT_TRUE(waitUntil([&] { return attachmentsShown(view).size() == 1 && !view.isMakingPictures(); }));
+    EXPECT_FALSE(shownText(view).contains(QStringLiteral("[small picture]")));
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_FALSE(pictures[0]->showsText());
+    EXPECT_EQ(pictures[0]->originalSize(), QSizeF(40, 30));
+}
+
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {
     ViewFixture f(ImageLoadingPolicy::ask);
     auto& view = f.open(remoteImages(2) + "text");
