@@ -56,11 +56,10 @@ std::optional<bool> MarkdownBlock::Table::directionOf(std::string_view utf8) {
 }
 
 std::optional<bool> MarkdownBlock::Table::directionOf(std::u16string_view utf16) {
-    return firstDirection(utf16.size(), [&](std::size_t& i) -> char32_t {
-        const char16_t unit = utf16[i++];
-        if (U16_IS_LEAD(unit) && i < utf16.size() && U16_IS_TRAIL(utf16[i]))
-            return U16_GET_SUPPLEMENTARY(unit, utf16[i++]);
-        return unit;
+    return firstDirection(utf16.size(), [&](std::size_t& i) {
+        UChar32 point;
+        U16_NEXT(utf16.data(), i, utf16.size(), point);
+        return char32_t(point);
     });
 }
 

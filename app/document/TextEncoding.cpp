@@ -1453,12 +1453,13 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     // each word of them one its languages write ("Tomáš", "Päť"), not the
     // letters of no word that the start of a sign cut short makes ("atâœ").
     const bool onlyCutShort = census.cutShort != 0 && census.illFormed == census.cutShortBytes;
-    const bool lettersOfWords = best && (readsAsLettersOfWords(best->text, onlyCutShort) ||
-                                         (!onlyCutShort && latinCapitalsOnly(best->text) &&
-                                          wordsOfItsLanguages(best->text, best->charset, 0)));
-    if (!best || best->charset.empty() || (few && !lettersOfWords) ||
-        (few && onlyCutShort && !wordsOfItsLanguages(best->text, best->charset)))
-        return std::nullopt;
+    if (!best || best->charset.empty()) return std::nullopt;
+    if (few) {
+        const bool lettersOfWords = readsAsLettersOfWords(best->text, onlyCutShort) ||
+                                    (!onlyCutShort && latinCapitalsOnly(best->text) &&
+                                     wordsOfItsLanguages(best->text, best->charset, 0));
+        if (!lettersOfWords || (onlyCutShort && !wordsOfItsLanguages(best->text, best->charset))) return std::nullopt;
+    }
     return std::move(best->charset);
 }
 

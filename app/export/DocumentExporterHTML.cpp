@@ -126,9 +126,12 @@ std::string pixels(double fontSize, double factor) {
     return std::string(buffer, end) + "px";
 }
 
-void appendElement(std::string& out, std::string_view name, std::string_view content) {
+// `attributes`, when given, with the blank before them (` dir="rtl"`).
+void appendElement(std::string& out, std::string_view name, std::string_view content,
+                   std::string_view attributes = {}) {
     out += '<';
     out += name;
+    out += attributes;
     out += '>';
     out += content;
     out += "</";
@@ -205,17 +208,10 @@ std::string tablePiece(const MarkdownBlock::Table& table, const std::optional<QU
         for (const std::string& text : cells) {
             const std::string content = DocumentExporter::inlineHTML(text, baseURL);
             const std::optional<bool> own = shownDirection(content);
-            if (!own || *own == rightToLeft) {
-                appendElement(out, cell, content);
-                continue;
-            }
-            out += '<';
-            out += cell;
-            out += *own ? R"( dir="rtl">)" : R"( dir="ltr">)";
-            out += content;
-            out += "</";
-            out += cell;
-            out += '>';
+            const std::string_view direction = !own || *own == rightToLeft ? ""
+                                               : *own                      ? R"( dir="rtl")"
+                                                                           : R"( dir="ltr")";
+            appendElement(out, cell, content, direction);
         }
         return element("tr", out);
     };

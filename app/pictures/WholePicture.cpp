@@ -163,17 +163,36 @@ std::optional<std::int64_t> pngRowBytes(const Bytes& bytes, const PngWalk& walk)
     return wanted;
 }
 
-// A file that ends before IEND holds its picture when its image data (IDAT
-// chunks) had been followed by another chunk, or inflates to every row.
-bool pngCutShort(const Bytes& bytes) {
-    const PngWalk walk = walkPng(bytes);
-    if (walk.marked || walk.broken || walk.afterImageData) return false;
-    const std::optional<std::int64_t> wanted = pngRowBytes(bytes, walk);
-    if (!wanted) return true;
-    const Inflated rows = inflated(walk.imageData, *wanted);
+// How a PNG ends: its chunks, and for a file that ends before IEND, whether
+// it holds its picture: it does when its image data (IDAT chunks) had been
+// followed by another chunk, or inflates to every row.
+struct PngEnd {
+    PngWalk walk;
+    bool cutShort = false;
+    // Every row is in the image data of a file without its end, and how
+    // many bytes they make.
+    bool rowsWhole = false;
+    std::int64_t rowBytes = 0;
+    // The image data's stream reached its own end.
+    bool streamEnded = false;
+};
+
+PngEnd pngEnd(const Bytes& bytes) {
+    PngEnd end{walkPng(bytes)};
+    if (end.walk.marked || end.walk.broken || end.walk.afterImageData) return end;
+    const std::optional<std::int64_t> wanted = pngRowBytes(bytes, end.walk);
+    if (!wanted) {
+        end.cutShort = true;
+        return end;
+    }
+    const Inflated rows = inflated(end.walk.imageData, *wanted);
     // A stream that ends before the last row was written so: broken, and
     // the decoder's to judge.
-    return !rows.broken && !rows.ended && rows.made < *wanted;
+    end.cutShort = !rows.broken && !rows.ended && rows.made < *wanted;
+    end.rowsWhole = !rows.broken && rows.made >= *wanted;
+    end.rowBytes = *wanted;
+    end.streamEnded = rows.ended;
+    return end;
 }
 
 // Sub-blocks of a size byte and that many bytes, up to one of size 0; false
@@ -230,15 +249,15 @@ bool gifCodesCoverPixels(const Bytes& bytes, qsizetype at, int minimumCodeSize, 
             continue;
         }
         if (code == end) return true;
-        int length = 1;
-        if (code < clear) {
-            length = 1;
-        } else if (previous >= 0 && code < next) {
-            length = lengths[std::size_t(code)];
-        } else if (previous >= 0 && code == next) {
-            length = lengths[std::size_t(previous)] + 1;
-        } else {
-            return true;  // a code no decoder can read: broken, not cut
+        int length = 1;  // a code below the clear code: one pixel
+        if (code > end) {
+            if (previous >= 0 && code < next) {
+                length = lengths[std::size_t(code)];
+            } else if (previous >= 0 && code == next) {
+                length = lengths[std::size_t(previous)] + 1;
+            } else {
+                return true;  // a code no decoder can read: broken, not cut
+            }
         }
         covered += length;
         if (covered >= pixels) return true;
@@ -379,27 +398,27 @@ void appendPngChunk(QByteArray& out, const char* type, QByteArrayView data) {
 // A PNG whose rows are all there but whose end is missing, made again as
 // the decoder wants it: its chunks up to the image data, the image data in
 // one chunk (its rows compressed once more when its stream lacks its own
-// last bytes), and the end chunk.
-std::optional<QByteArray> pngWithItsEnd(const QByteArray& data) {
+// last bytes), and the end chunk. None for one cut short; the bytes as they
+// are for a whole one, and for one too broken to tell.
+std::optional<QByteArray> wholePng(const QByteArray& data) {
     const Bytes bytes(data);
-    const PngWalk walk = walkPng(bytes);
-    if (walk.marked || walk.broken) return std::nullopt;
+    const PngEnd end = pngEnd(bytes);
+    if (end.cutShort) return std::nullopt;
+    const PngWalk& walk = end.walk;
+    if (walk.marked || walk.broken) return data;
     QByteArray out;
     if (walk.afterImageData) {
         out = data.left(walk.wholeChunksEnd);
         appendPngChunk(out, "IEND", {});
         return out;
     }
-    const std::optional<std::int64_t> wanted = pngRowBytes(bytes, walk);
-    if (!wanted) return std::nullopt;
-    const Inflated rows = inflated(walk.imageData, *wanted);
-    if (rows.broken || rows.made < *wanted) return std::nullopt;
+    if (!end.rowsWhole) return data;
     QByteArray imageData;
-    if (rows.ended) {
+    if (end.streamEnded) {
         for (const QByteArrayView piece : walk.imageData) imageData.append(piece);
     } else {
         z_stream packed{};
-        if (deflateInit(&packed, Z_BEST_SPEED) != Z_OK) return std::nullopt;
+        if (deflateInit(&packed, Z_BEST_SPEED) != Z_OK) return data;
         std::array<Bytef, 32 * 1024> chunk;
         const auto pack = [&](const Bytef* in, std::size_t size, int flush) {
             packed.next_in = const_cast<Bytef*>(in);
@@ -412,7 +431,7 @@ std::optional<QByteArray> pngWithItsEnd(const QByteArray& data) {
                                  qsizetype(chunk.size() - packed.avail_out));
             } while (packed.avail_out == 0);
         };
-        inflated(walk.imageData, *wanted, [&](const Bytef* in, std::size_t size) { pack(in, size, Z_NO_FLUSH); });
+        inflated(walk.imageData, end.rowBytes, [&](const Bytef* in, std::size_t size) { pack(in, size, Z_NO_FLUSH); });
         pack(nullptr, 0, Z_FINISH);
         deflateEnd(&packed);
     }
@@ -426,7 +445,7 @@ std::optional<QByteArray> pngWithItsEnd(const QByteArray& data) {
 
 bool isCutShort(QByteArrayView data) {
     const Bytes bytes(data);
-    if (isPng(bytes)) return pngCutShort(bytes);
+    if (isPng(bytes)) return pngEnd(bytes).cutShort;
     if (isJpeg(bytes)) return walkJpeg(bytes).cutShort;
     if (bytes.startsWith(0, "GIF87a") || bytes.startsWith(0, "GIF89a")) return gifCutShort(bytes);
     if (bytes.startsWith(0, "RIFF") && bytes.startsWith(8, "WEBP")) return webpCutShort(bytes);
@@ -434,21 +453,18 @@ bool isCutShort(QByteArrayView data) {
     return false;
 }
 
-QByteArray withItsEnd(const QByteArray& data) {
+std::optional<QByteArray> whole(const QByteArray& data) {
     const Bytes bytes(data);
-    // A whole file costs a look at its last bytes.
-    if (isPng(bytes)) {
-        if (data.endsWith(QByteArrayView("\0\0\0\0IEND\xae\x42\x60\x82", 12))) return data;
-        return pngWithItsEnd(data).value_or(data);
-    }
+    if (isPng(bytes)) return wholePng(data);
     if (isJpeg(bytes)) {
-        if (data.endsWith("\xff\xd9")) return data;
+        const JpegEnd end = walkJpeg(bytes);
+        if (end.cutShort) return std::nullopt;
         // A segment cut short before the next scan ends the picture there
         // for the decoder, which would refuse it.
-        const JpegEnd end = walkJpeg(bytes);
-        if (end.cutShort || !end.lostSegment) return data;
+        if (data.endsWith("\xff\xd9") || !end.lostSegment) return data;
         return data.left(*end.lostSegment) + QByteArray("\xff\xd9", 2);
     }
+    if (isCutShort(data)) return std::nullopt;
     return data;
 }
 

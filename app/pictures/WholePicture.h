@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+
 namespace folivo::WholePicture {
 
 // True when the bytes begin a PNG, JPEG, GIF, WebP or BMP file whose pixel
@@ -26,9 +28,10 @@ namespace folivo::WholePicture {
 // kind or too broken to tell (whose decoder judges them).
 bool isCutShort(QByteArrayView bytes);
 
-// The bytes with the end that a picture whose pixels are all there lacks put
-// back, for decoders that refuse a file without it (a PNG without its end
-// chunk); the bytes as they are for any other.
-QByteArray withItsEnd(const QByteArray& bytes);
+// The bytes of a picture whose pixels are all there, with the end it lacks
+// put back for decoders that refuse a file without it (a PNG without its end
+// chunk); none for one cut short (see isCutShort), and the bytes as they are
+// for any other. One walk through the file tells both.
+std::optional<QByteArray> whole(const QByteArray& bytes);
 
 }  // namespace folivo::WholePicture

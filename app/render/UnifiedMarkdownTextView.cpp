@@ -1313,9 +1313,8 @@ public:
 
     // Puts a picture in its placeholder's place, with what it tells on hover
     // when that is not the text's own; false when the generation is no
-    // longer the one shown.
-    // A picture in its place; `natural` keeps the place at that size, whatever
-    // the image's pixels.
+    // longer the one shown. `natural`, when given, keeps the place at that
+    // size, whatever the image's pixels.
     bool applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation,
                             const QString& toolTip = {}, std::optional<QSizeF> natural = std::nullopt) {
         if (generation != renderGeneration || !attachment) return false;

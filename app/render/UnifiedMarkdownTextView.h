@@ -6,14 +6,14 @@
 // reader agrees), large local pictures (decoded a few at a time as they come
 // near, each file once, at the size they are shown; one whose file turns out
 // to hold no whole picture shows its link text instead, and one whose folder
-// does not answer in time shows it until the folder does), Mermaid diagrams (two at a time) and
-// formulas (one at a time), and highlights code as its part of the text
-// comes on screen. What is on screen is made first: a local picture waits
-// while a diagram or formula on screen is still to come, and one off screen
-// while any of those or a picture on screen is. Pictures far from the view
-// are let go to keep within budgets of memory, and made again when the
-// reader comes back. Render generations keep every late result of an older
-// build out of the text.
+// does not answer in time shows it until the folder does), Mermaid diagrams
+// (two at a time) and formulas (one at a time), and highlights code as its
+// part of the text comes on screen. What is on screen is made first: a local
+// picture waits while a diagram or formula on screen is still to come, and
+// one off screen while any of those or a picture on screen is. Pictures far
+// from the view are let go to keep within budgets of memory, and made again
+// when the reader comes back. Render generations keep every late result of
+// an older build out of the text.
 #pragma once
 
 #include "app/render/FormulaPicture.h"

@@ -686,9 +686,10 @@ std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSi
     // A picture cut short is none: some decoders would fill what is missing.
     // One that lacks only what follows its pixels gets that back, for the
     // decoders that refuse it without.
-    if (data.isEmpty() || WholePicture::isCutShort(data)) return std::nullopt;
-    const QByteArray whole = WholePicture::withItsEnd(data);
-    return decode([&] { return std::make_unique<BufferReader>(whole); }, maxPixelSize);
+    if (data.isEmpty()) return std::nullopt;
+    const std::optional<QByteArray> whole = WholePicture::whole(data);
+    if (!whole) return std::nullopt;
+    return decode([&] { return std::make_unique<BufferReader>(*whole); }, maxPixelSize);
 }
 
 std::optional<QImage> downsampledImage(const QUrl& fileUrl, double maxPixelSize) {
