@@ -62,21 +62,31 @@ std::optional<PngHeader> pngHeader(const Bytes& bytes) {
 }
 
 // Each row is a filter byte and its pixels; an interlaced picture has the
-// rows of seven passes over parts of its pixels.
-std::int64_t pngImageDataBytes(const PngHeader& header) {
+// rows of seven passes over parts of its pixels. None past
+// kLargestImageData: a header may claim more bytes than a 64-bit count holds
+// (2^32 - 1 rows of up to 2^35 bytes each), and no picture that large is
+// decoded.
+std::optional<std::int64_t> pngImageDataBytes(const PngHeader& header) {
+    // A width of at most 2^32 - 1 pixels of at most 64 bits: a row fits.
     const auto rows = [&header](std::int64_t width, std::int64_t height) -> std::int64_t {
         if (width <= 0 || height <= 0) return 0;
-        return height * (1 + (width * header.bitsPerPixel + 7) / 8);
+        const std::int64_t row = 1 + (width * header.bitsPerPixel + 7) / 8;
+        return height > kLargestImageData / row ? kLargestImageData + 1 : height * row;
     };
-    if (!header.interlaced) return rows(header.width, header.height);
-    // Each pass's first column and row, and its steps.
-    constexpr int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     std::int64_t total = 0;
-    for (const auto& pass : passes) {
-        total +=
-            rows((header.width - pass[0] + pass[2] - 1) / pass[2], (header.height - pass[1] + pass[3] - 1) / pass[3]);
+    if (!header.interlaced) {
+        total = rows(header.width, header.height);
+    } else {
+        // Each pass's first column and row, and its steps.
+        constexpr int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        // Seven counts of at most kLargestImageData + 1 each add up in range.
+        for (const auto& pass : passes) {
+            total += rows((header.width - pass[0] + pass[2] - 1) / pass[2],
+                          (header.height - pass[1] + pass[3] - 1) / pass[3]);
+        }
     }
+    if (total > kLargestImageData) return std::nullopt;
     return total;
 }
 
@@ -158,9 +168,7 @@ PngWalk walkPng(const Bytes& bytes) {
 std::optional<std::int64_t> pngRowBytes(const Bytes& bytes, const PngWalk& walk) {
     const std::optional<PngHeader> header = pngHeader(bytes);
     if (!header || walk.imageData.empty()) return std::nullopt;
-    const std::int64_t wanted = pngImageDataBytes(*header);
-    if (wanted > kLargestImageData) return std::nullopt;
-    return wanted;
+    return pngImageDataBytes(*header);
 }
 
 // How a PNG ends: its chunks, and for a file that ends before IEND, whether

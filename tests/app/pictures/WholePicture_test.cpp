@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace folivo {
 namespace {
@@ -60,6 +61,30 @@ qsizetype endOfPngImageData(const QByteArray& png) {
     return last + 4 + qsizetype(qFromBigEndian<quint32>(png.constData() + last - 4));
 }
 
+// A PNG of 16-bit RGBA whose header claims the given size, with 4 KB of its
+// rows in its image data and no end chunk.
+QByteArray pngClaiming(quint32 width, quint32 height, bool interlaced) {
+    QByteArray png("\x89PNG\r\n\x1a\n");
+    const auto chunk = [&png](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type, 4) + data;
+        char length[4];
+        qToBigEndian<quint32>(quint32(data.size()), length);
+        png.append(length, 4).append(body);
+        char crc[4];
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))), crc);
+        png.append(crc, 4);
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 16;  // bits a channel
+    header[9] = 6;   // RGBA
+    header[12] = interlaced ? 1 : 0;
+    chunk("IHDR", header);
+    chunk("IDAT", qCompress(QByteArray(4096, '\0')).mid(4));
+    return png;
+}
+
 TEST(WholePicture, PicturesCutShortAreToldFromWholeOnes) {
     const QByteArray png = testing::noisyPicture({300, 200}, "png");
     const QByteArray jpeg = testing::noisyPicture({300, 200}, "jpeg");
@@ -72,6 +97,8 @@ TEST(WholePicture, PicturesCutShortAreToldFromWholeOnes) {
     const QByteArray rle8 = testing::runLengthBmp({60, 40}, 8);
     const QByteArray rle4 = testing::runLengthBmp({60, 40}, 4);
     const qsizetype pngData = endOfPngImageData(png);
+    const QByteArray huge = pngClaiming(2147483647, 2147483647, false);
+    const QByteArray hugeInterlaced = pngClaiming(2147483647, 2147483647, true);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -85,6 +112,11 @@ TEST(WholePicture, PicturesCutShortAreToldFromWholeOnes) {
         {"PNG without its image data's own checksum", png.left(pngData - 4), false},
         {"PNG cut in its last rows", png.left(pngData - 40), true},
         {"PNG of its signature alone", png.left(8), true},
+        // A header no picture fits, whose image data would be counted past
+        // any 64-bit number: no picture, as one cut short, not whole.
+        {"PNG of 2147483647 x 2147483647 pixels without its end", huge, true},
+        {"interlaced PNG of 2147483647 x 2147483647 pixels without its end", hugeInterlaced, true},
+        {"PNG of 4294967295 x 4294967295 pixels without its end", pngClaiming(~0u, ~0u, true), true},
         {"whole JPEG", jpeg, false},
         {"JPEG with bytes after its end", jpeg + QByteArray(100, '\xff'), false},
         {"JPEG cut in its scan", jpeg.left(jpeg.size() / 2), true},
@@ -121,6 +153,9 @@ TEST(WholePicture, PicturesCutShortAreToldFromWholeOnes) {
         {"nothing", QByteArray(), false},
     };
     for (const auto& c : cases) EXPECT_EQ(isCutShort(c.bytes), c.cutShort) << c.name;
+    // Nothing of them reaches the decoder.
+    EXPECT_FALSE(WholePicture::whole(huge));
+    EXPECT_FALSE(WholePicture::whole(hugeInterlaced));
     // Every whole one still decodes: nothing the walk passes over is a
     // picture's end.
     for (const auto& c : cases) {
