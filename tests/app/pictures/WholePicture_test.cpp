@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
+
 namespace folivo {
 namespace {
 
@@ -166,24 +168,72 @@ TEST(WholePicture, PicturesCutShortAreToldFromWholeOnes) {
 }
 
 // A download that stopped anywhere in the pixels: a tenth, half way, or all
-// but the last hundredth of the file.
+// but the last hundredth of the file. A progressive JPEG holds every row once
+// its first scan of each colour is in, here within its first tenth: cut
+// after that it is shown, soft, as browsers show it.
 TEST(WholePicture, APictureCutAnywhereInItsPixelsIsCutShort) {
-    std::vector<std::pair<const char*, QByteArray>> pictures = {
+    const QByteArray progressive = written(QImage::fromData(testing::noisyPicture({300, 200}, "jpeg")), "jpeg", true);
+    struct Picture {
+        const char* format;
+        QByteArray whole;
+        bool shownCut = false;
+    };
+    std::vector<Picture> pictures = {
         {"png", testing::noisyPicture({300, 200}, "png")},
         {"jpeg", testing::noisyPicture({300, 200}, "jpeg")},
+        {"progressive jpeg", progressive, true},
         {"gif", testing::noisyGif({300, 200})},
         {"bmp", testing::noisyPicture({300, 200}, "bmp")},
         {"run-length bmp", testing::runLengthBmp({300, 200}, 8)},
         {"4-bit run-length bmp", testing::runLengthBmp({300, 200}, 4)},
     };
     if (QImageWriter::supportedImageFormats().contains("webp"))
-        pictures.emplace_back("webp", testing::noisyPicture({300, 200}, "webp"));
-    for (const auto& [format, whole] : pictures) {
+        pictures.push_back({"webp", testing::noisyPicture({300, 200}, "webp")});
+    for (const auto& [format, whole, shownCut] : pictures) {
         EXPECT_FALSE(isCutShort(whole)) << format;
         for (const int percent : {10, 50, 99}) {
-            EXPECT_TRUE(isCutShort(whole.left(whole.size() * percent / 100))) << format << " at " << percent << "%";
+            EXPECT_EQ(isCutShort(whole.left(whole.size() * percent / 100)), !shownCut)
+                << format << " at " << percent << "%";
         }
     }
+
+    // The progressive JPEG's first scan holds all three colours, and its
+    // tenth ends after it.
+    const std::vector<qsizetype> scans = scanStarts(progressive);
+    ASSERT_GE(scans.size(), 2u);
+    ASSERT_EQ(progressive.at(scans[0] + 4), 3);
+    const QByteArray tenth = progressive.left(progressive.size() / 10);
+    ASSERT_GT(tenth.size(), scans[1]);
+    // It shows every row, soft: each 16 x 16 block (a block of its colours)
+    // in the whole picture's colour there, but not the whole picture.
+    const std::optional<QImage> soft = ImageDecodeUtilities::downsampledImage(tenth, 2048);
+    ASSERT_TRUE(soft);
+    ASSERT_EQ(soft->size(), QSize(300, 200));
+    const QImage shown = soft->convertToFormat(QImage::Format_RGB32);
+    const QImage sharp = QImage::fromData(progressive).convertToFormat(QImage::Format_RGB32);
+    const auto mean = [](const QImage& picture, int left, int top) {
+        std::array<int, 3> sum{};
+        for (int y = top; y < top + 16; ++y) {
+            for (int x = left; x < left + 16; ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                sum[0] += qRed(pixel);
+                sum[1] += qGreen(pixel);
+                sum[2] += qBlue(pixel);
+            }
+        }
+        for (int& channel : sum) channel /= 256;
+        return sum;
+    };
+    int farthest = 0;
+    for (int top = 0; top + 16 <= 200; top += 16) {
+        for (int left = 0; left + 16 <= 300; left += 16) {
+            const auto a = mean(shown, left, top);
+            const auto b = mean(sharp, left, top);
+            for (int c = 0; c < 3; ++c) farthest = std::max(farthest, std::abs(a[c] - b[c]));
+        }
+    }
+    EXPECT_LE(farthest, 12);
+    EXPECT_NE(shown, sharp);
 }
 
 TEST(WholePicture, WebPCutShort) {
