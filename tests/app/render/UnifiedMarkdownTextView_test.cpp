@@ -4,6 +4,7 @@
 // formulas.
 #include "app/render/UnifiedMarkdownTextView.h"
 
+#include "app/pictures/PictureDecoding.h"
 #include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/ImageDecodeUtilities.h"
@@ -940,14 +941,6 @@ std::string partsOfPhotographs(const QTemporaryDir& folder, int parts, const std
     return text;
 }
 
-// The photographs' decodings wait while it lives (and no longer, whatever
-// the test comes to), or until the test lets them go.
-struct PhotographsHeld {
-    std::shared_ptr<MakingLog> log;
-    explicit PhotographsHeld(std::shared_ptr<MakingLog> held) : log(std::move(held)) { log->holdPhotos = true; }
-    ~PhotographsHeld() { log->letGo(log->holdPhotos); }
-};
-
 // What a decoding made to wait waits for: open once the test opens it, or
 // ends, whatever it comes to. Those waiting give up after two minutes, so
 // that no thread is left waiting for good.
@@ -965,84 +958,222 @@ struct Gate {
     ~Gate() { open(); }
 };
 
-// When the reader moves, the photographs on the new screen come next,
-// before those the view passed on its way.
+// Photographs decoded and logged as loggedMaking does them, but the first
+// decoding of the one named waits for the gate: a decoding ahead of the
+// reader, at the lowest priority, that a busy machine keeps from ending.
+UnifiedMarkdownTextView::Services slowFirstDecoding(const std::shared_ptr<MakingLog>& log, const std::string& slow,
+                                                    const Gate& gate) {
+    UnifiedMarkdownTextView::Services services;
+    services.decodeLocalImage = [log, slow, wait = gate.waiter()](const Builder::PendingLocalImage& item) {
+        const std::string name = QFileInfo(item.path).completeBaseName().toStdString();
+        const bool first = !log->has(name);
+        log->note(name);
+        if (name == slow && first) wait();
+        auto image = ImageDecodeUtilities::downsampledImage(item.path, item.decodeLimit);
+        log->note(name + "-done");
+        return image;
+    };
+    return services;
+}
+
+// Every thread of a decoding turn taken by other work: the screen's by
+// another window's photographs, those ahead of the reader by a machine too
+// busy to give the lowest priority any time. What the view hands that turn
+// meanwhile waits in its queue, in order, until the test frees it; once its
+// threads are all taken again, all that was queued before has ended.
+class BusyTurn {
+public:
+    BusyTurn(PictureDecoding::Turn turn, int threads) {
+        for (int i = 0; i < threads; ++i)
+            PictureDecoding::start(
+                [taken = taken_, wait = gate_.waiter()] {
+                    ++*taken;
+                    wait();
+                },
+                turn);
+        EXPECT_TRUE(waitUntil([&] { return *taken_ == threads; }));
+    }
+    void free() { gate_.open(); }
+
+private:
+    Gate gate_;
+    std::shared_ptr<std::atomic<int>> taken_ = std::make_shared<std::atomic<int>>(0);
+};
+
+// The reader goes to a part as a page of its own, painted, as on a screen:
+// the view has handed the decoding threads what it wants for that page.
+void pageTo(UnifiedMarkdownTextView& view, int part) {
+    view.textView()->scrollToPosition(positionOfPart(view, part));
+    view.textView()->viewport()->grab();
+    QCoreApplication::processEvents();
+}
+
+// The reader scrolls line by line through the part before `part`, each step
+// painted, and rests where that part's photograph is just below the view
+// (less than half a view height): near enough to be decoded ahead of the
+// reader, not yet on screen.
+void restAbove(UnifiedMarkdownTextView& view, const FlexibleImageAttachment& picture, int part) {
+    platform::RichTextView& rich = *view.textView();
+    const platform::ChunkedDocument& document = rich.document();
+    const auto below = [&] { return rich.lineRect(picture.positions().front()).top() - rich.viewport()->height(); };
+    for (int line = 0; line < 40; ++line) {
+        const auto found = document.find(QStringLiteral("Filler %1.%2.").arg(part - 1).arg(line), 0,
+                                         document.characterCount(), QTextDocument::FindCaseSensitively);
+        ASSERT_TRUE(found);
+        rich.scrollToPosition(found->start);
+        rich.viewport()->grab();
+        QCoreApplication::processEvents();
+        if (below() > 0 && below() < rich.viewport()->height() / 2) break;
+    }
+    ASSERT_GT(below(), 0);
+}
+
+// The log's entries from the index on.
+std::vector<std::string> loggedSince(MakingLog& log, std::size_t from) {
+    auto entries = log.taken();
+    entries.erase(entries.begin(), entries.begin() + std::ptrdiff_t(std::min(from, entries.size())));
+    return entries;
+}
+
+// Where a part's photograph shows the colour it was painted in.
+void expectShownInColour(UnifiedMarkdownTextView& view, const std::shared_ptr<FlexibleImageAttachment>& picture,
+                         const QColor& wanted) {
+    platform::RichTextView& rich = *view.textView();
+    const QRectF place = rich.lineRect(picture->positions().front());
+    ASSERT_GT(place.bottom(), 0);
+    ASSERT_LT(place.top(), rich.viewport()->height());
+    const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+    EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
+                        std::abs(seen.blue() - wanted.blue())}),
+              8);
+}
+
+// When the reader moves, the photographs on the new screen come next. One
+// whose decoding ahead of the reader has begun (at the lowest priority, slow
+// on a busy machine) is decoded again on the screen's turn and shows before
+// that decoding ends. While the screen's threads are busy with another
+// window's photographs, the decodings of the photographs the reader passed
+// on the way are called off as they wait, and the one in view is the first
+// and only decoding those threads take once free.
 TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
     QTemporaryDir folder;
-    const std::string text = partsOfPhotographs(folder, 5, [](int) { return QColor(Qt::darkCyan); });
+    constexpr int kParts = 6;
+    const std::string text = partsOfPhotographs(folder, kParts, [](int) { return QColor(Qt::darkCyan); });
     auto log = std::make_shared<MakingLog>();
-    const PhotographsHeld held(log);
+    Gate slow;
     ViewFixture f;
-    auto& view = f.open(text, loggedMaking(log));
+    auto& view = f.open(text, slowFirstDecoding(log, "p1", slow));
     const auto pictures = picturesInOrder(view);
-    ASSERT_EQ(pictures.size(), 5u);
-    ASSERT_TRUE(waitUntil([&] { return log->has("p0"); }));
-    view.textView()->scrollToPosition(pictures[4]->positions().front());
-    log->letGo(log->holdPhotos);
-    ASSERT_TRUE(waitUntil([&] { return !pictures[4]->showsStandIn(); }));
-    auto order = log->taken();
-    std::erase_if(order, [](const std::string& entry) { return entry.ends_with("-done"); });
-    ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[0], "p0");
-    EXPECT_EQ(order[1], "p4");
+    ASSERT_EQ(pictures.size(), std::size_t(kParts));
+    const int threads = PictureDecoding::threads();
+    // The first screen is in; the reader rests just above the next
+    // photograph, whose decoding ahead begins, and is slow.
+    ASSERT_TRUE(waitUntil([&] { return !pictures[0]->showsStandIn(); }));
+    ASSERT_NO_FATAL_FAILURE(restAbove(view, *pictures[1], 1));
+    ASSERT_TRUE(waitUntil([&] { return log->has("p1"); }));
+
+    pageTo(view, 1);
+    {
+        const BusyTurn drained(PictureDecoding::Turn::onScreen, threads);
+        const auto decodings = log->taken();
+        ASSERT_EQ(std::count(decodings.begin(), decodings.end(), "p1"), 2) << "p1 waits for its decoding ahead";
+    }
+    ASSERT_TRUE(waitUntil([&] { return !pictures[1]->showsStandIn(); }));
+    // Its decoding ahead has not ended.
+    const auto decodings = log->taken();
+    EXPECT_EQ(std::count(decodings.begin(), decodings.end(), "p1-done"), 1);
+    expectShownInColour(view, pictures[1], Qt::darkCyan);
+    slow.open();
+    ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+
+    // On to the last part, page by page, with every thread busy.
+    const int last = kParts - 1;
+    ASSERT_TRUE(pictures[last]->showsStandIn());
+    ASSERT_TRUE(pictures[last - 1]->showsStandIn()) << "no photograph passed on the way waits";
+    BusyTurn starved(PictureDecoding::Turn::ahead, threads);
+    BusyTurn otherWindow(PictureDecoding::Turn::onScreen, threads);
+    for (int part = 2; part <= last; ++part) pageTo(view, part);
+    const std::size_t paged = log->taken().size();
+    otherWindow.free();
+    {
+        const BusyTurn again(PictureDecoding::Turn::onScreen, threads);
+        const std::string stop = "p" + std::to_string(last);
+        ASSERT_EQ(loggedSince(*log, paged), (std::vector<std::string>{stop, stop + "-done"}));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !pictures[last]->showsStandIn(); }));
+    expectShownInColour(view, pictures[last], Qt::darkCyan);
+    starved.free();
     ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
 }
 
-// A reader who pages on quickly and stops sees the photograph in view
-// decoded before those passed on the way: none of those that had not begun
-// when the paging stopped is decoded before it, and those left far behind
-// never are. Each page is painted before the next, as on a screen.
+// A reader who pages on quickly and stops sees the photograph in view before
+// any photograph passed on the way, on a machine whose decoding threads are
+// all busy: the screen's with another window's photographs, those ahead of
+// the reader starved at the lowest priority. The decodings of the
+// photographs passed are called off while they wait; the one in view, whose
+// decoding ahead of the reader had begun when the reader rested just above
+// it, gets a copy on the screen's turn. Once the screen's threads are free,
+// that copy is the one decoding they take, and the photograph shows before
+// its decoding ahead ends. Those left far behind are never decoded. Each
+// page is painted before the next, as on a screen.
 TEST(UnifiedMarkdownTextView, PhotographsInViewComeBeforeThosePassed) {
     QTemporaryDir folder;
     constexpr int kParts = 12;
     constexpr int kStop = 9;
     const std::string text =
         partsOfPhotographs(folder, kParts, [](int i) { return QColor(i == kStop ? Qt::darkMagenta : Qt::darkCyan); });
+    const std::string stop = "p" + std::to_string(kStop);
     auto log = std::make_shared<MakingLog>();
-    const PhotographsHeld held(log);
+    Gate slow;
     ViewFixture f;
-    auto& view = f.open(text, loggedMaking(log));
+    auto& view = f.open(text, slowFirstDecoding(log, stop, slow));
     const auto pictures = picturesInOrder(view);
     ASSERT_EQ(pictures.size(), std::size_t(kParts));
-    ASSERT_TRUE(waitUntil([&] { return log->has("p0"); }));
     platform::RichTextView& rich = *view.textView();
-    for (int part = 1; part <= kStop; ++part) {
-        rich.scrollToPosition(positionOfPart(view, part));
-        rich.viewport()->grab();
-        QCoreApplication::processEvents();
-    }
-    const auto begun = log->taken();
-    const auto hadBegun = [&](const std::string& name) {
-        return std::find(begun.begin(), begun.end(), name) != begun.end();
-    };
-    log->letGo(log->holdPhotos);
-    ASSERT_TRUE(waitUntil([&] { return !pictures[kStop]->showsStandIn() && !view.isMakingPictures(); }));
-    const std::string stop = "p" + std::to_string(kStop);
-    if (!hadBegun(stop)) {
-        auto after = log->taken();
-        after.erase(after.begin(), after.begin() + std::ptrdiff_t(begun.size()));
-        std::erase_if(after, [](const std::string& entry) { return entry.ends_with("-done"); });
-        ASSERT_FALSE(after.empty());
-        EXPECT_EQ(after.front(), stop);
-    }
-    for (int passed = 1; passed < kStop; ++passed) {
-        const std::string name = "p" + std::to_string(passed);
-        if (hadBegun(name)) continue;
-        if (passed + 2 < kStop) {
-            EXPECT_FALSE(log->has(name)) << name << " decoded, far behind the reader";
-        } else if (log->has(name)) {
-            EXPECT_GT(log->indexOf(name), log->indexOf(stop)) << name;
+    const int threads = PictureDecoding::threads();
+    ASSERT_TRUE(waitUntil([&] { return !pictures[0]->showsStandIn() && !view.isMakingPictures(); }));
+
+    // The reader rests where the stop's photograph is just below the view:
+    // its decoding ahead begins, and is slow.
+    ASSERT_NO_FATAL_FAILURE(restAbove(view, *pictures[kStop], kStop));
+    ASSERT_TRUE(waitUntil([&] { return log->has(stop); }));
+    // Back at the start, once every other photograph whose decoding began
+    // shows.
+    rich.scrollToStart();
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < kParts; ++i) {
+            if (i != kStop && log->has("p" + std::to_string(i)) && pictures[std::size_t(i)]->showsStandIn())
+                return false;
         }
+        return true;
+    }));
+    const auto decodedBefore = log->taken();
+
+    // Paging on to the stop with every thread busy.
+    BusyTurn starved(PictureDecoding::Turn::ahead, threads - 1);
+    BusyTurn otherWindow(PictureDecoding::Turn::onScreen, threads);
+    for (int part = 1; part <= kStop; ++part) pageTo(view, part);
+    ASSERT_TRUE(pictures[kStop]->showsStandIn());
+    const std::size_t paged = log->taken().size();
+    otherWindow.free();
+    {
+        const BusyTurn again(PictureDecoding::Turn::onScreen, threads);
+        ASSERT_EQ(loggedSince(*log, paged), (std::vector<std::string>{stop, stop + "-done"}));
     }
-    // The photograph in view shows on screen.
-    const QRectF place = rich.lineRect(pictures[kStop]->positions().front());
-    ASSERT_GT(place.bottom(), 0);
-    ASSERT_LT(place.top(), rich.viewport()->height());
-    const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
-    const QColor wanted(Qt::darkMagenta);
-    EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
-                        std::abs(seen.blue() - wanted.blue())}),
-              8);
+    ASSERT_TRUE(waitUntil([&] { return !pictures[kStop]->showsStandIn(); }));
+    expectShownInColour(view, pictures[kStop], Qt::darkMagenta);
+    // Its decoding ahead has not ended.
+    const auto decodings = log->taken();
+    EXPECT_EQ(std::count(decodings.begin(), decodings.end(), stop + "-done"), 1);
+
+    slow.open();
+    starved.free();
+    ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+    for (int passed = 1; passed + 2 < kStop; ++passed) {
+        const std::string name = "p" + std::to_string(passed);
+        if (std::find(decodedBefore.begin(), decodedBefore.end(), name) != decodedBefore.end()) continue;
+        EXPECT_FALSE(log->has(name)) << name << " decoded, far behind the reader";
+    }
 }
 
 // A photograph whose decoding ahead of the reader has begun (at the lowest
