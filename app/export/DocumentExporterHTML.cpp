@@ -108,12 +108,14 @@ constexpr std::string_view kRightToLeftTableRules =
         table[dir="rtl"] tr th:last-child, table[dir="rtl"] tr td:last-child { border-left: none; })";
 
 // A list that reads from right to left has its indent and bullets on the
-// right; an item that reads against its list's direction has its bullet
-// inside its first line, on its own side. Written only for a document that
-// holds such a list or item.
+// right; an item that reads against its list's direction (the only item that
+// says its own) has its bullet inside its first line, on its own side.
+// Written only for a document that holds such a list or item. Qt's HTML
+// reader, which lays out the PDF, matches each rule against every element:
+// a rule of child selectors and negations took it some ten times longer.
 constexpr std::string_view kRightToLeftListRules =
     R"(        ul[dir="rtl"] { margin: 8px 1.4em 12px 0; padding-left: 0; padding-right: 1.4em; }
-        ul[dir="rtl"] > li[dir="ltr"], ul:not([dir]) > li[dir="rtl"] { list-style-position: inside; })";
+        li[dir] { list-style-position: inside; })";
 
 // The type sizes: the font size times a factor, rounded half away from zero.
 constexpr std::pair<std::string_view, double> kTypeSizes[] = {
