@@ -112,7 +112,8 @@ constexpr std::string_view kRightToLeftTableRules =
 // says its own) has its bullet inside its first line, on its own side.
 // Written only for a document that holds such a list or item. Qt's HTML
 // reader, which lays out the PDF, matches each rule against every element:
-// a rule of child selectors and negations took it some ten times longer.
+// a rule of child selectors and a negation made it read a right-to-left
+// document two and a half times as slowly.
 constexpr std::string_view kRightToLeftListRules =
     R"(        ul[dir="rtl"] { margin: 8px 1.4em 12px 0; padding-left: 0; padding-right: 1.4em; }
         li[dir] { list-style-position: inside; })";
