@@ -555,8 +555,9 @@ TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
 // its text, its quote mark at its right end and its full stop at its left,
 // the phrases around a Latin name from right to left; an English one as
 // before. A heading's text layer holds its letters as the same words in a
-// paragraph do (an Arabic heading's first letter joined to its word). The
-// HTML marks the right-to-left blocks alone.
+// paragraph do (an Arabic heading's first letter joined to its word). A date
+// in a table's cell reads as written, in its column. The HTML marks the
+// right-to-left blocks alone.
 TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
     struct Case {
         const char* language;
@@ -583,28 +584,31 @@ TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
     const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        const std::string markdown =
-            "# " + c.heading + "\n\n" + c.heading + "\n\n" + c.sentence + "\n\n- " + c.item + "\n\n> " + c.quote + "\n";
+        const std::string markdown = "# " + c.heading + "\n\n" + c.heading + "\n\n" + c.sentence + "\n\n- " + c.item +
+                                     "\n\n> " + c.quote + "\n\n| " + c.item + " | " + c.item + " |\n|---|---|\n| " +
+                                     c.item + " | 2024-03-15 |\n";
         const std::string html =
             DocumentExporter::htmlDocument(markdown, "Doc", std::nullopt, MarkdownTheme::githubLight, 16, "github");
         if (c.rightToLeft) {
-            // The heading, three paragraphs and the list, whose item takes
-            // the list's direction.
+            // The heading, three paragraphs, the list, whose item takes the
+            // list's direction, and the table.
             EXPECT_NE(html.find("<ul dir=\"rtl\">\n<li>"), std::string::npos) << html;
             std::size_t marks = 0;
             for (std::size_t at = html.find(" dir=\"rtl\""); at != std::string::npos;
                  at = html.find(" dir=\"rtl\"", at + 1))
                 ++marks;
-            EXPECT_EQ(marks, 5u) << html;
+            EXPECT_EQ(marks, 6u) << html;
         } else {
             EXPECT_EQ(html.find("dir="), std::string::npos) << html;
         }
+        EXPECT_NE(html.find("<td>2024-03-15</td>"), std::string::npos) << html;
 
         const QByteArray file = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
         // The pieces of each of the five lines, from the top.
         std::map<int, std::vector<testing::PdfWord>> byTop;
         for (const testing::PdfWord& word : testing::pdfWords(file)) byTop[int(std::lround(word.top))].push_back(word);
-        ASSERT_EQ(byTop.size(), 5u);
+        // The five blocks, the table's header and its row.
+        ASSERT_EQ(byTop.size(), 7u);
         struct Line {
             double left = std::numeric_limits<double>::max(), right = 0, top = 0, height = 0;
             std::vector<testing::PdfWord> pieces;
@@ -665,6 +669,21 @@ TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
             EXPECT_LT(right(*before), name->left);
             EXPECT_GT(after->left, right(*name));
         }
+
+        // The date whole, in the second column: left of the first in a
+        // right-to-left table.
+        const Line& row = lines[6];
+        const auto date = piece(row, [](const QString& t) { return t == "2024-03-15"; });
+        ASSERT_TRUE(date);
+        double first = c.rightToLeft ? std::numeric_limits<double>::max() : 0;
+        for (const testing::PdfWord& p : row.pieces) {
+            if (p.text == date->text) continue;
+            first = c.rightToLeft ? std::min(first, p.left) : std::max(first, right(p));
+        }
+        if (c.rightToLeft)
+            EXPECT_LT(right(*date), first);
+        else
+            EXPECT_GT(date->left, first);
 
         // The heading's letters as the paragraph of its words has them
         // (blanks aside: poppler reads a large Hebrew heading's letters
