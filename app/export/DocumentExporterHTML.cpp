@@ -107,6 +107,17 @@ constexpr std::string_view kRightToLeftTableRules =
     R"(        table[dir="rtl"] th, table[dir="rtl"] td { text-align: right; border-right: none; border-left: 0.5px solid var(--table-border); }
         table[dir="rtl"] tr th:last-child, table[dir="rtl"] tr td:last-child { border-left: none; })";
 
+// A list that reads from right to left has its indent and bullets on the
+// right; an item that reads against its list's direction (the only item that
+// says its own) has its bullet inside its first line, on its own side.
+// Written only for a document that holds such a list or item. Qt's HTML
+// reader, which lays out the PDF, matches each rule against every element:
+// a rule of child selectors and a negation made it read a right-to-left
+// document two and a half times as slowly.
+constexpr std::string_view kRightToLeftListRules =
+    R"(        ul[dir="rtl"] { margin: 8px 1.4em 12px 0; padding-left: 0; padding-right: 1.4em; }
+        li[dir] { list-style-position: inside; })";
+
 // The type sizes: the font size times a factor, rounded half away from zero.
 constexpr std::pair<std::string_view, double> kTypeSizes[] = {
     {"--fs", 1.0}, {"--h1", 2.0},      {"--h2", 1.8},
@@ -196,6 +207,15 @@ std::optional<bool> shownDirection(std::string_view html) {
     return MarkdownBlock::Table::directionOf(shown);
 }
 
+// The attribute that gives a block the direction its text reads in: by the
+// rule a table's cells follow, as on the screen, " dir=\"rtl\"" for a block
+// whose first letter that has a direction is of a right-to-left script;
+// nothing for any other, so that left-to-right text stays as it was.
+std::string_view blockDirection(std::string_view content) {
+    const std::optional<bool> own = shownDirection(content);
+    return own && *own ? R"( dir="rtl")" : "";
+}
+
 std::string tablePiece(const MarkdownBlock::Table& table, const std::optional<QUrl>& baseURL) {
     const auto& rows = table.rows;
     if (rows.empty()) return R"(<div class="table-wrap"></div>)";
@@ -234,17 +254,24 @@ std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& ba
     if (const auto* heading = block.as<MarkdownBlock::Heading>()) {
         // As on the screen, a heading shows no pictures.
         const std::string name = "h" + std::to_string(heading->level);
+        std::string runs;
+        appendRuns(runs, heading->text, baseURL);
         std::string out = "<" + name;
         if (!ids.empty()) out += R"( id=")" + DocumentExporter::escaped(ids.front()) + '"';
+        out += blockDirection(runs);
         out += '>';
         for (std::size_t i = 1; i < ids.size(); ++i)
             out += R"(<a id=")" + DocumentExporter::escaped(ids[i]) + R"("></a>)";
-        appendRuns(out, heading->text, baseURL);
-        return out + "</" + name + '>';
+        return out + runs + "</" + name + '>';
     }
-    if (const auto* paragraph = block.as<MarkdownBlock::Paragraph>()) return element("p", inlineOf(paragraph->text));
-    if (const auto* raw = block.as<MarkdownBlock::RawLine>()) return element("p", inlineOf(raw->text));
-    if (const auto* item = block.as<MarkdownBlock::ListItem>()) return element("li", inlineOf(item->text));
+    const auto paragraphOf = [&](const std::string& text) {
+        const std::string content = inlineOf(text);
+        std::string out;
+        appendElement(out, "p", content, blockDirection(content));
+        return out;
+    };
+    if (const auto* paragraph = block.as<MarkdownBlock::Paragraph>()) return paragraphOf(paragraph->text);
+    if (const auto* raw = block.as<MarkdownBlock::RawLine>()) return paragraphOf(raw->text);
     if (const auto* table = block.as<MarkdownBlock::Table>()) return tablePiece(*table, baseURL);
     if (const auto* code = block.as<MarkdownBlock::CodeBlock>()) {
         std::string open = "<code";
@@ -255,8 +282,9 @@ std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& ba
     if (const auto* image = block.as<MarkdownBlock::Image>())
         return element("p", imageElement(image->url, image->alt, baseURL));
     if (const auto* link = block.as<MarkdownBlock::Link>()) {
-        return R"(<p><a href=")" + attributeTarget(link->url, baseURL) + R"(">)" +
-               DocumentExporter::escaped(link->text) + "</a></p>";
+        const std::string text = DocumentExporter::escaped(link->text);
+        return "<p" + std::string(blockDirection(text)) + R"(><a href=")" + attributeTarget(link->url, baseURL) +
+               R"(">)" + text + "</a></p>";
     }
     if (const auto* video = block.as<MarkdownBlock::Video>()) {
         return R"(<p><video controls src=")" + attributeTarget(video->src, baseURL) +
@@ -281,10 +309,16 @@ std::vector<std::pair<std::int64_t, std::vector<std::string>>> headingIDs(std::s
     return ids;
 }
 
+// What the body holds that needs rules of its own.
+struct BodyNeeds {
+    bool rightToLeftTables = false;
+    bool rightToLeftLists = false;
+};
+
 // Appends the body's pieces joined by line feeds, consecutive list items
-// inside one list.
-// Whether it wrote a table that reads from right to left.
-bool appendBody(std::string& out, std::string_view markdown, const std::optional<QUrl>& baseURL) {
+// inside one list. A list reads in the direction of its first letter that has
+// one, as a table does; an item that reads otherwise says its own.
+BodyNeeds appendBody(std::string& out, std::string_view markdown, const std::optional<QUrl>& baseURL) {
     const std::vector<std::pair<std::int64_t, std::vector<std::string>>> ids = headingIDs(markdown);
     const std::vector<std::string> none;
     std::size_t nextID = 0;
@@ -294,14 +328,42 @@ bool appendBody(std::string& out, std::string_view markdown, const std::optional
         out += piece;
         first = false;
     };
-    bool insideList = false;
-    bool rightToLeft = false;
+    BodyNeeds needs;
+    // The items of the list being read: their content and own direction.
+    std::vector<std::pair<std::string, std::optional<bool>>> items;
+    const auto endList = [&] {
+        if (items.empty()) return;
+        std::optional<bool> list;
+        for (const auto& [content, own] : items) {
+            if (own) {
+                list = own;
+                break;
+            }
+        }
+        const bool rightToLeft = list.value_or(false);
+        add(rightToLeft ? R"(<ul dir="rtl">)" : "<ul>");
+        for (const auto& [content, own] : items) {
+            const std::string_view direction = !own || *own == rightToLeft ? ""
+                                               : *own                      ? R"( dir="rtl")"
+                                                                           : R"( dir="ltr")";
+            needs.rightToLeftLists = needs.rightToLeftLists || rightToLeft || !direction.empty();
+            std::string item;
+            appendElement(item, "li", content, direction);
+            add(item);
+        }
+        add("</ul>");
+        items.clear();
+    };
     for (const MarkdownBlock& block : MarkdownBlockParser::parse(markdown)) {
-        if (const auto* table = block.as<MarkdownBlock::Table>()) rightToLeft = rightToLeft || table->isRightToLeft();
-        const bool item = block.is<MarkdownBlock::ListItem>();
-        if (item && !insideList) add("<ul>");
-        if (!item && insideList) add("</ul>");
-        insideList = item;
+        if (const auto* item = block.as<MarkdownBlock::ListItem>()) {
+            std::string content = DocumentExporter::inlineHTML(item->text, baseURL);
+            const std::optional<bool> own = shownDirection(content);
+            items.emplace_back(std::move(content), own);
+            continue;
+        }
+        endList();
+        if (const auto* table = block.as<MarkdownBlock::Table>())
+            needs.rightToLeftTables = needs.rightToLeftTables || table->isRightToLeft();
         const std::vector<std::string>* id = &none;
         if (block.is<MarkdownBlock::Heading>()) {
             while (nextID < ids.size() && ids[nextID].first < block.lineNumber) ++nextID;
@@ -309,8 +371,8 @@ bool appendBody(std::string& out, std::string_view markdown, const std::optional
         }
         add(blockPiece(block, baseURL, *id));
     }
-    if (insideList) add("</ul>");
-    return rightToLeft;
+    endList();
+    return needs;
 }
 
 // The scheme a browser reads at the start of a target, in lower case, or none
@@ -394,9 +456,10 @@ std::string DocumentExporter::htmlDocument(std::string_view markdown, std::strin
     std::string pieces;
     // Markup and escapes make the body about a third longer than its text.
     pieces.reserve(body.size() + body.size() / 2);
-    const bool rightToLeftTables = appendBody(pieces, body, baseURL);
+    const BodyNeeds needs = appendBody(pieces, body, baseURL);
     std::string out;
-    out.reserve(kStyleRules.size() + kRightToLeftTableRules.size() + 2048 + pieces.size());
+    out.reserve(kStyleRules.size() + kRightToLeftTableRules.size() + kRightToLeftListRules.size() + 2048 +
+                pieces.size());
     const auto line = [&out](int indent, std::string_view text) {
         if (!out.empty()) out += '\n';
         out.append(std::size_t(indent), ' ');
@@ -428,7 +491,8 @@ std::string DocumentExporter::htmlDocument(std::string_view markdown, std::strin
     for (const auto& [name, factor] : kTypeSizes) variable(name, pixels(fontSize, factor));
     line(8, "}");
     line(0, kStyleRules);
-    if (rightToLeftTables) line(0, kRightToLeftTableRules);
+    if (needs.rightToLeftTables) line(0, kRightToLeftTableRules);
+    if (needs.rightToLeftLists) line(0, kRightToLeftListRules);
     line(4, "</style>");
     line(0, "</head>");
     line(0, "<body>");

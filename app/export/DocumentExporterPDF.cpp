@@ -279,6 +279,38 @@ std::string htmlForQt(const std::string& html, StyleValues& values, PdfPictures&
     return out;
 }
 
+// The names a paragraph carries (a heading's id and the names of the empty
+// anchors at its start), for the jumps to it.
+constexpr int kParagraphNames = QTextFormat::UserProperty + 72;
+
+// Qt's HTML reader gives a heading's names to its first character alone, in
+// a format of its own: that parted the character from its word, so an
+// Arabic, Persian or Urdu heading's first letter was shaped alone ("# مقدمة"
+// showed the lone form of "م" beside "قدمة"), and a Latin heading's first
+// pair of letters went without its kerning. The names go to the paragraph,
+// and the character takes the format of the text after it, as in a
+// paragraph. A link's names stay with it.
+void namesOnParagraphs(QTextDocument& document) {
+    std::vector<Reformat> changes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QStringList names;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.isAnchor() || !format.anchorHref().isEmpty() || format.anchorNames().isEmpty()) continue;
+            names << format.anchorNames();
+            format.clearProperty(QTextFormat::AnchorName);
+            format.clearProperty(QTextFormat::IsAnchor);
+            changes.push_back({fragment.position(), fragment.length(), format});
+        }
+        if (names.isEmpty()) continue;
+        QTextBlockFormat paragraph = block.blockFormat();
+        paragraph.setProperty(kParagraphNames, names);
+        QTextCursor(block).setBlockFormat(paragraph);
+    }
+    reformat(document, changes);
+}
+
 // Qt's HTML reader gives a heading's id to its first UTF-16 unit alone: an
 // emoji beyond the Basic Multilingual Plane at the start of a heading is cut
 // between two formats, and each half is drawn on its own as a broken
@@ -651,7 +683,7 @@ std::map<std::string, PdfUpdate::Jump> anchorDestinations(QTextDocument& documen
     std::map<std::string, PdfUpdate::Jump> destinations;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QStringList names;
+        QStringList names = block.blockFormat().property(kParagraphNames).toStringList();
         for (auto it = block.begin(); !it.atEnd(); ++it) names << it.fragment().charFormat().anchorNames();
         if (names.isEmpty()) continue;
         // Its first line: a heading at the top of a page has its margin
@@ -748,6 +780,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     const std::string forQt = htmlForQt(html, values, pictures);
     document.setHtml(QString::fromStdString(forQt));
     if (document.blockCount() > kMaxBlocks) throw tooLong();
+    namesOnParagraphs(document);
     keepClustersWhole(document);
     sizeHeadings(document, values);
     const std::vector<int> code = codeBlocks(document);

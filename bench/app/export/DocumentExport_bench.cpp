@@ -2,9 +2,10 @@
 // links, lists, tables, code, blank lines): the HTML document at 100 KB, 1 MB
 // and 12 MiB, and the PDF laid out from it at 100 KB and 1 MB, also with
 // emoji, flags, mathematical letters and CJK in every paragraph (drawn by
-// the export itself and given a text layer of its own). Both grow linearly
-// with the text; a PDF past the export's page bounds is refused before
-// layout. Tables far wider than the page grow with their cells.
+// the export itself and given a text layer of its own), and in Arabic, every
+// block right to left. Both grow linearly with the text; a PDF past the
+// export's page bounds is refused before layout. Tables far wider than the
+// page grow with their cells.
 #include "app/export/DocumentExporter.h"
 
 #include <QFile>
@@ -39,6 +40,39 @@ std::string syntheticDocument(std::size_t bytes, bool symbols) {
         }
         out += "- First item with **bold**\n- Second item with a [web link](https://example.org/)\n\n";
         if (section % 3 == 0) out += "| Name | Kind |\n|---|---|\n| alpha | `one` |\n| beta | *two* |\n\n";
+        if (section % 2 == 0)
+            out += "```json\n{ \"name\": \"folivo\", \"n\": " + std::to_string(section) + " }\n```\n\n";
+    }
+    return out;
+}
+
+// The same blocks in Arabic, an English name and numbers in each paragraph:
+// every paragraph, heading and list reads from right to left.
+std::string syntheticArabicDocument(std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes + 1024);
+    int section = 0;
+    while (out.size() < bytes) {
+        ++section;
+        out += "## \u0627\u0644\u0642\u0633\u0645 " + std::to_string(section) + "\n\n";
+        for (int p = 0; p < 4; ++p) {
+            out +=
+                "\u0642\u0631\u0627\u0621\u0629 **\u0645\u0627\u0631\u0643\u062f\u0627\u0648\u0646** "
+                "\u0641\u064a \u0646\u0627\u0641\u0630\u0629 *\u0623\u0635\u064a\u0644\u0629* \u0645\u0639 "
+                "`inline code` \u0648[\u0631\u0627\u0628\u0637](notes/" +
+                std::to_string(section) +
+                ".md) \u0641\u064a Folivo 6.4 \u0648<\u0623\u0642\u0648\u0627\u0633> "
+                "\u062a\u062d\u062a\u0627\u062c \u0625\u0644\u0649 \u062a\u0647\u0631\u064a\u0628 "
+                "\u0639\u0644\u0649 \u0623\u0633\u0637\u0631 \u0639\u062f\u0629.\n\n";
+        }
+        out +=
+            "- \u0627\u0644\u0628\u0646\u062f \u0627\u0644\u0623\u0648\u0644 **\u0639\u0631\u064a\u0636**\n"
+            "- \u0627\u0644\u0628\u0646\u062f \u0627\u0644\u062b\u0627\u0646\u064a "
+            "[\u0631\u0627\u0628\u0637](https://example.org/)\n\n";
+        if (section % 3 == 0)
+            out +=
+                "| \u0627\u0644\u0627\u0633\u0645 | \u0627\u0644\u0646\u0648\u0639 |\n|---|---|\n| alpha | `one` "
+                "|\n| \u0628\u064a\u062a\u0627 | *\u0627\u062b\u0646\u0627\u0646* |\n\n";
         if (section % 2 == 0)
             out += "```json\n{ \"name\": \"folivo\", \"n\": " + std::to_string(section) + " }\n```\n\n";
     }
@@ -81,6 +115,20 @@ void BM_PdfData(benchmark::State& state) {
     pdfData(state, false);
 }
 BENCHMARK(BM_PdfData)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The PDF of an Arabic document of that many bytes (about half as many
+// letters as the English one), every block of it right to left.
+void BM_PdfDataRightToLeft(benchmark::State& state) {
+    const std::string html =
+        DocumentExporter::htmlDocument(syntheticArabicDocument(std::size_t(state.range(0))), "Notes", kFolder,
+                                       MarkdownTheme::sepia, 16, "atom-one-dark");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::sepia);
+        benchmark::DoNotOptimize(pdf.constData());
+        state.counters["pdf_kb"] = double(pdf.size()) / 1024;
+    }
+}
+BENCHMARK(BM_PdfDataRightToLeft)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PdfDataWithSymbols(benchmark::State& state) {
     pdfData(state, true);

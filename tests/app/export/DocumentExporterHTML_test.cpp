@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -193,6 +194,41 @@ TEST(ExportHTML, ListsOpenAndClose) {
                                         "<div class=\"table-wrap\"><table><thead><tr><th>h</th></tr></thead>"
                                         "<tbody></tbody></table></div>",
                                         "<ul>", "<li>b</li>", "</ul>"}));
+}
+
+// A list reads in the direction of its first letter that has one; an item
+// against it says its own, and the list rules come only with such a list or
+// item. A heading or paragraph that starts with a number or a sign reads in
+// the direction of its first letter; a picture's description has no say.
+TEST(ExportHTML, ABlockSaysItsDirectionOnlyWhenItReadsFromRightToLeft) {
+    const std::string arabic = "\u0628\u0646\u062f";
+    const std::string listRule = R"(ul[dir="rtl"] { margin: 8px 1.4em 12px 0;)";
+    struct Case {
+        std::string markdown;
+        std::vector<std::string> lines;
+        bool listRules;
+    };
+    const Case cases[] = {
+        {"- One\n- " + arabic + "\n- 3",
+         {"<ul>", "<li>One</li>", "<li dir=\"rtl\">" + arabic + "</li>", "<li>3</li>", "</ul>"},
+         true},
+        {"- 1\n- " + arabic + "\n- Two",
+         {"<ul dir=\"rtl\">", "<li>1</li>", "<li>" + arabic + "</li>", "<li dir=\"ltr\">Two</li>", "</ul>"},
+         true},
+        {"## 2. " + arabic + " Qt\n\n> " + arabic + "\n\n![" + arabic + "](p.png) ok",
+         {"<h2 id=\"2-" + arabic + "-qt\" dir=\"rtl\">2. " + arabic + " Qt</h2>",
+          "<p dir=\"rtl\">&gt; " + arabic + "</p>",
+          "<p><img src=\"file:///Users/a/docs/p.png\" alt=\"" + arabic + "\"> ok</p>"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        const std::string document = html(c.markdown);
+        std::vector<std::string> lines = bodyLines(document);
+        lines.erase(std::remove(lines.begin(), lines.end(), R"(<div class="spacer"></div>)"), lines.end());
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(document.find(listRule) != std::string::npos, c.listRules);
+    }
 }
 
 TEST(ExportHTML, BlocksInTheirMarkup) {

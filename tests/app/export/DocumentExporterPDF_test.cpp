@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -545,6 +546,153 @@ TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
         EXPECT_GT(*first, right(*phone));
         EXPECT_LT(*last, phone->left);
         EXPECT_NEAR(left, name->left, 0.5);
+    }
+}
+
+// Paragraphs, headings, list items and quotes read in their own direction in
+// both exports, by their first letter that has one, as on the screen: in the
+// PDF an Arabic or Hebrew block stands at the right, its list bullet right of
+// its text, its quote mark at its right end and its full stop at its left,
+// the phrases around a Latin name from right to left; an English one as
+// before. A heading's text layer holds its letters as the same words in a
+// paragraph do (an Arabic heading's first letter joined to its word). A date
+// in a table's cell reads as written, in its column. The HTML marks the
+// right-to-left blocks alone.
+TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
+    struct Case {
+        const char* language;
+        std::string heading, sentence, item, quote;
+        // A letter only the phrase before the name holds, and one only the
+        // phrase after it.
+        QChar before, after;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"Arabic", "\u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0627\u062c\u062a\u0645\u0627\u0639",
+         "\u0647\u0630\u0647 \u0641\u0642\u0631\u0629 \u062a\u0630\u0643\u0631 Folivo \u0641\u064a "
+         "\u0648\u0633\u0637\u0647\u0627.",
+         "\u0628\u0646\u062f \u0627\u0644\u0642\u0627\u0626\u0645\u0629", "\u0627\u0642\u062a\u0628\u0627\u0633.",
+         QChar(0x0630), QChar(0x0637), true},
+        {"Hebrew", "\u05db\u05d5\u05ea\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9\u05ea",
+         "\u05d6\u05d5\u05d4\u05d9 \u05e4\u05e1\u05e7\u05d4 \u05e9\u05de\u05d6\u05db\u05d9\u05e8\u05d4 Folivo "
+         "\u05d1\u05d0\u05de\u05e6\u05e2\u05d4.",
+         "\u05e4\u05e8\u05d9\u05d8 \u05e8\u05d0\u05e9\u05d5\u05df", "\u05e6\u05d9\u05d8\u05d5\u05d8.", QChar(0x05d6),
+         QChar(0x05e6), true},
+        {"English", "Meeting report", "This paragraph names Folivo in its middle.", "First item", "A quote.",
+         QChar('T'), QChar('d'), false},
+    };
+    const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const std::string markdown = "# " + c.heading + "\n\n" + c.heading + "\n\n" + c.sentence + "\n\n- " + c.item +
+                                     "\n\n> " + c.quote + "\n\n| " + c.item + " | " + c.item + " |\n|---|---|\n| " +
+                                     c.item + " | 2024-03-15 |\n";
+        const std::string html =
+            DocumentExporter::htmlDocument(markdown, "Doc", std::nullopt, MarkdownTheme::githubLight, 16, "github");
+        if (c.rightToLeft) {
+            // The heading, three paragraphs, the list, whose item takes the
+            // list's direction, and the table.
+            EXPECT_NE(html.find("<ul dir=\"rtl\">\n<li>"), std::string::npos) << html;
+            std::size_t marks = 0;
+            for (std::size_t at = html.find(" dir=\"rtl\""); at != std::string::npos;
+                 at = html.find(" dir=\"rtl\"", at + 1))
+                ++marks;
+            EXPECT_EQ(marks, 6u) << html;
+        } else {
+            EXPECT_EQ(html.find("dir="), std::string::npos) << html;
+        }
+        EXPECT_NE(html.find("<td>2024-03-15</td>"), std::string::npos) << html;
+
+        const QByteArray file = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
+        // The pieces of each of the five lines, from the top.
+        std::map<int, std::vector<testing::PdfWord>> byTop;
+        for (const testing::PdfWord& word : testing::pdfWords(file)) byTop[int(std::lround(word.top))].push_back(word);
+        // The five blocks, the table's header and its row.
+        ASSERT_EQ(byTop.size(), 7u);
+        struct Line {
+            double left = std::numeric_limits<double>::max(), right = 0, top = 0, height = 0;
+            std::vector<testing::PdfWord> pieces;
+        };
+        std::vector<Line> lines;
+        for (const auto& [top, pieces] : byTop) {
+            Line line;
+            line.pieces = pieces;
+            for (const testing::PdfWord& piece : pieces) {
+                line.left = std::min(line.left, piece.left);
+                line.right = std::max(line.right, right(piece));
+                line.top = piece.top;
+                line.height = std::max(line.height, piece.height);
+            }
+            lines.push_back(line);
+        }
+        const Line &heading = lines[0], &paragraph = lines[1], &sentence = lines[2], &item = lines[3],
+                   &quote = lines[4];
+        // The side each block starts on: the same for every block but the
+        // list item, which stands further in.
+        const auto start = [&](const Line& line) { return c.rightToLeft ? line.right : line.left; };
+        for (const Line* line : {&heading, &sentence, &quote}) EXPECT_NEAR(start(*line), start(paragraph), 1);
+        EXPECT_GT(std::abs(start(item) - start(paragraph)), 10);
+        EXPECT_LT(std::abs(start(item) - start(paragraph)), 100);
+        for (const Line* line : {&heading, &paragraph, &sentence, &item, &quote})
+            EXPECT_GT(c.rightToLeft ? line->left : 595 - line->right, 150);
+
+        // The list's bullet stands between the item's text and the side it
+        // starts on.
+        const QImage page = pdfPages(file, 72).front();
+        const QRgb paper = page.pixel(0, 0);
+        bool bullet = false;
+        const int from = int(c.rightToLeft ? item.right + 1 : start(paragraph) - 1);
+        const int to = int(c.rightToLeft ? start(paragraph) + 1 : item.left - 1);
+        for (int y = int(item.top); y < int(item.top + item.height); ++y)
+            for (int x = from; x < to; ++x) bullet = bullet || page.pixel(x, y) != paper;
+        EXPECT_TRUE(bullet);
+
+        // The sentence's full stop ends it, the quote's mark starts it, and
+        // the phrases around the name stand in the block's direction.
+        const auto piece = [](const Line& line, const std::function<bool(const QString&)>& wanted) {
+            for (const testing::PdfWord& p : line.pieces)
+                if (wanted(p.text.normalized(QString::NormalizationForm_KC))) return std::optional(p);
+            return std::optional<testing::PdfWord>();
+        };
+        const auto stop = piece(sentence, [](const QString& t) { return t.endsWith('.'); });
+        const auto mark = piece(quote, [](const QString& t) { return t.startsWith('>') || t.startsWith('<'); });
+        const auto name = piece(sentence, [](const QString& t) { return t == "Folivo"; });
+        const auto before = piece(sentence, [&](const QString& t) { return t.contains(c.before); });
+        const auto after = piece(sentence, [&](const QString& t) { return t.contains(c.after); });
+        ASSERT_TRUE(stop && mark && name && before && after);
+        EXPECT_NEAR(c.rightToLeft ? stop->left : right(*stop), c.rightToLeft ? sentence.left : sentence.right, 0.5);
+        EXPECT_NEAR(c.rightToLeft ? right(*mark) : mark->left, start(quote), 0.5);
+        if (c.rightToLeft) {
+            EXPECT_GT(before->left, right(*name));
+            EXPECT_LT(right(*after), name->left);
+        } else {
+            EXPECT_LT(right(*before), name->left);
+            EXPECT_GT(after->left, right(*name));
+        }
+
+        // The date whole, in the second column: left of the first in a
+        // right-to-left table.
+        const Line& row = lines[6];
+        const auto date = piece(row, [](const QString& t) { return t == "2024-03-15"; });
+        ASSERT_TRUE(date);
+        double first = c.rightToLeft ? std::numeric_limits<double>::max() : 0;
+        for (const testing::PdfWord& p : row.pieces) {
+            if (p.text == date->text) continue;
+            first = c.rightToLeft ? std::min(first, p.left) : std::max(first, right(p));
+        }
+        if (c.rightToLeft)
+            EXPECT_LT(right(*date), first);
+        else
+            EXPECT_GT(date->left, first);
+
+        // The heading's letters as the paragraph of its words has them
+        // (blanks aside: poppler reads a large Hebrew heading's letters
+        // apart, as it did before such a heading stood on the right).
+        QStringList texts = testing::pdfText(file).split('\n', Qt::SkipEmptyParts);
+        for (QString& text : texts) text = text.simplified().remove(QLatin1Char(' '));
+        texts.removeAll(QString());
+        ASSERT_GE(texts.size(), 2);
+        EXPECT_EQ(texts[0], texts[1]);
     }
 }
 
