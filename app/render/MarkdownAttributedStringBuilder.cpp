@@ -969,6 +969,73 @@ QStringView beforeFirstLetter(const QString& text) {
     return text;
 }
 
+// Whether a text ends in Arabic digits, and whether signs follow them
+// ("١٢٣", "٥٠٪"): signs between them and the next Arabic digits or
+// right-to-left letters, across the tab, take those digits' side, which
+// alone they do not.
+std::optional<bool> endsInArabicDigits(const QString& text) {
+    bool signs = false;
+    for (qsizetype i = text.size(); i > 0;) {
+        switch (text[--i].direction()) {
+            case QChar::DirAN:
+                return signs;
+            case QChar::DirON:
+            case QChar::DirET:
+            case QChar::DirES:
+            case QChar::DirCS:
+            case QChar::DirWS:
+                signs = true;
+                break;
+            case QChar::DirNSM:
+            case QChar::DirBN:
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether a text starts with a sign rather than a letter or digit.
+bool startsWithSign(const QString& text) {
+    if (text.isEmpty()) return false;
+    switch (text[0].direction()) {
+        case QChar::DirON:
+        case QChar::DirET:
+        case QChar::DirES:
+        case QChar::DirCS:
+        case QChar::DirWS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the first letter or digit of a text is a left-to-right letter.
+bool startsLeftToRight(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (QChar::direction(codePointAt(text, i))) {
+            case QChar::DirL:
+                return true;
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirEN:
+            case QChar::DirAN:
+            case QChar::DirLRE:
+            case QChar::DirRLE:
+            case QChar::DirLRO:
+            case QChar::DirRLO:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                return false;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 // The direction a mark gives the digits and signs after it.
 QChar::Direction letterOf(char16_t mark) {
     return mark == kRightToLeftMark ? QChar::DirR : QChar::DirL;
@@ -1062,8 +1129,11 @@ std::vector<CellLine> cellLines(const AttributedString& cell, const Context& con
 // with a mark of the table's direction where the row's letters before it
 // would order them otherwise than alone (see startsOtherwiseAfter): "10 - 20"
 // after "iPhone" in an Arabic table, "2024-03-15" and "50%" after an Arabic
-// word, which would read "15-03-2024" and "%50". The marks are there for the
-// layout alone: copy and find leave them out.
+// word, which would read "15-03-2024" and "%50". In a left-to-right table
+// the signs between Arabic digits and the right-to-left text of the next
+// cell ("٥٠٪" before an Arabic word) take that text's side too: a mark of the
+// table's direction ends such a cell. The marks are there for the layout
+// alone: copy and find leave them out.
 //
 // Qt measures each tab by walking the rest of its paragraph, so a row's
 // layout, painting and hit tests cost the square of its columns (a row of
@@ -1125,6 +1195,14 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             if (own && *own != rightToLeft) cell = marksForDirection(shown, *own);
             if (!cell.lead && startsOtherwiseAfter(beforeFirstLetter(shown), own.has_value(), last, rightToLeft))
                 cell.lead = tableMark;
+            // Signs between Arabic digits at a cell's end and right-to-left
+            // text at the next one's read, each cell alone, in a
+            // left-to-right table's direction.
+            if (!rightToLeft && !cell.trail && !cell.isolates() && c + 1 < cells.size()) {
+                const QString& next = rows[r][c + 1].text();
+                const auto digits = endsInArabicDigits(shown);
+                if (digits && (*digits || startsWithSign(next)) && !startsLeftToRight(next)) cell.trail = tableMark;
+            }
             if (!cell.isolates()) {
                 if (cell.trail) {
                     last = letterOf(cell.trail);
@@ -1145,12 +1223,16 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             if (cutRows[r] && cell.length() > Builder::tableRowPiece) {
                 cellCuts[r][c] = cellLines(cell, context);
                 // Each line it goes on in is a paragraph of its own, whose
-                // ends the marks of the cell's ends do not reach: it is set
-                // apart line by line.
+                // ends the marks of the cell's ends do not reach: a cell with
+                // marks of its own direction (not the table's) is set apart
+                // line by line.
                 CellMarks& own = marks[r][c];
-                if (own.lead != tableMark && (own.lead || own.trail) && !own.isolates()) {
-                    const bool ownRightToLeft = (own.lead ? own.lead : own.trail) == kRightToLeftMark;
-                    own = {ownRightToLeft ? kRightToLeftIsolate : kLeftToRightIsolate, kPopDirectionalIsolate};
+                const char16_t ownMark = own.lead != tableMark && own.lead ? own.lead
+                                         : own.trail != tableMark          ? own.trail
+                                                                           : 0;
+                if (ownMark && !own.isolates()) {
+                    own = {ownMark == kRightToLeftMark ? kRightToLeftIsolate : kLeftToRightIsolate,
+                           kPopDirectionalIsolate};
                 }
                 for (const CellLine& line : cellCuts[r][c]) widths[c] = std::max(widths[c], line.width);
                 cellWidths[r].push_back(cellCuts[r][c].back().width);

@@ -1904,7 +1904,9 @@ TEST(UnifiedMarkdownTextView, EachTableCellReadsInItsOwnDirectionInItsColumn) {
           {"#2", "Ann \u05e9\u05dc\u05d5\u05dd", "30 - 40"},
           {"#3", "[" + store + "](https://store.example/)", "`x = 1`"},
           {"\u0645\u062f\u064a\u0646\u0629", "2024-03-15", "50%"},
-          {"\u0645\u062f\u064a\u0646\u0629", "50%", "\u0645\u062f\u064a\u0646\u0629"}},
+          {"\u0645\u062f\u064a\u0646\u0629", "50%", "\u0645\u062f\u064a\u0646\u0629"},
+          {"\u0645\u062f\u064a\u0646\u0629", "\u0665\u0660\u066a", "\u0645\u062f\u064a\u0646\u0629"},
+          {"\u0661\u0662\u0663", "-\u0665", "\u05e9"}},
          false,
          {{1, 1, buyLast, "iPhone"},
           {1, 1, "iPhone", buyFirst},
@@ -1913,7 +1915,9 @@ TEST(UnifiedMarkdownTextView, EachTableCellReadsInItsOwnDirectionInItsColumn) {
           {3, 1, buyLast, QStringLiteral("\u0645\u0646")},
           {4, 1, "2024", "15"},
           {4, 2, "50", "%"},
-          {5, 1, "50", "%"}}},
+          {5, 1, "50", "%"},
+          {6, 1, QStringLiteral("\u0665\u0660"), QStringLiteral("\u066a")},
+          {7, 1, "-", QStringLiteral("\u0665")}}},
         // Hebrew letters leave European digits as they are: a cell of them
         // reads as alone after them, by the rules of a right-to-left text.
         {"hebrew header",
