@@ -974,6 +974,11 @@ QStringView beforeFirstLetter(const QString& text) {
 // right-to-left letters, across the tab, take those digits' side, which
 // alone they do not.
 std::optional<bool> endsInArabicDigits(const QString& text) {
+    // Most cells end in an ASCII letter or digit.
+    if (text.isEmpty()) return std::nullopt;
+    if (const char16_t end = text.back().unicode();
+        end < 0x80 && (((end | 0x20) >= 'a' && (end | 0x20) <= 'z') || (end >= '0' && end <= '9')))
+        return std::nullopt;
     bool signs = false;
     for (qsizetype i = text.size(); i > 0;) {
         switch (text[--i].direction()) {
@@ -1041,18 +1046,20 @@ QChar::Direction letterOf(char16_t mark) {
     return mark == kRightToLeftMark ? QChar::DirR : QChar::DirL;
 }
 
-// Whether the start of a cell (`start`, its digits and signs before its
-// first letter, if it has `letters`) reads otherwise after a letter of
-// direction `last` than at the start of a row in the table's direction, as
-// it would alone. After the table's direction it reads as alone. After an
+// Whether the start of a cell's text (its digits and signs before its first
+// letter, if it has `letters`) reads otherwise after a letter of direction
+// `last` than at the start of a row in the table's direction, as it would
+// alone. After the table's direction it reads as alone. After an
 // Arabic letter its European digits read as Arabic ones; after a letter
 // against the table's direction they read in that direction, so the signs
 // around and between them stand as they would in a text of that direction
 // ("10 - 20" in an Arabic table after "iPhone"), and only a number alone
 // reads the same. Before a letter of the cell, the spaces after its number
 // read in the table's direction either way ("50 خصم").
-bool startsOtherwiseAfter(QStringView start, bool letters, QChar::Direction last, bool rightToLeft) {
-    if (start.isEmpty() || last == (rightToLeft ? QChar::DirR : QChar::DirL)) return false;
+bool startsOtherwiseAfter(const QString& text, bool letters, QChar::Direction last, bool rightToLeft) {
+    if (last == (rightToLeft ? QChar::DirR : QChar::DirL)) return false;
+    QStringView start = beforeFirstLetter(text);
+    if (start.isEmpty()) return false;
     if (last == QChar::DirAL && readsOtherwiseAfterArabic(start)) return true;
     if (rightToLeft && last != QChar::DirL) return false;
     if (letters) {
@@ -1176,6 +1183,8 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         const auto& cells = block.rows[r];
         if (widths.size() < cells.size()) widths.resize(cells.size(), 0.0);
         qsizetype length = rightToLeft ? 2 : 0;
+        rows[r].reserve(cells.size());
+        marks[r].reserve(cells.size());
         for (std::size_t c = 0; c < cells.size(); ++c) {
             rows[r].push_back(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
                                                    context.metrics.tableImageHeightLimit));
@@ -1193,8 +1202,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             const auto own = MarkdownBlock::Table::directionOf(platform::utf16View(shown));
             CellMarks cell;
             if (own && *own != rightToLeft) cell = marksForDirection(shown, *own);
-            if (!cell.lead && startsOtherwiseAfter(beforeFirstLetter(shown), own.has_value(), last, rightToLeft))
-                cell.lead = tableMark;
+            if (!cell.lead && startsOtherwiseAfter(shown, own.has_value(), last, rightToLeft)) cell.lead = tableMark;
             // Signs between Arabic digits at a cell's end and right-to-left
             // text at the next one's read, each cell alone, in a
             // left-to-right table's direction.
@@ -1206,8 +1214,8 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             if (!cell.isolates()) {
                 if (cell.trail) {
                     last = letterOf(cell.trail);
-                } else if (const auto letter = lastStrong(shown)) {
-                    last = *letter;
+                } else if (own) {
+                    last = lastStrong(shown).value_or(last);
                 } else if (cell.lead) {
                     last = letterOf(cell.lead);
                 }
