@@ -793,9 +793,10 @@ bool hasLettersOf(const QString& text, bool rightToLeft) {
     return false;
 }
 
-// The direction of a text's last letter that has one, outside isolates (true
-// for right to left); none for a text without such a letter.
-std::optional<bool> lastDirection(const QString& text) {
+// The direction of a text's last letter that has one, outside isolates: DirL,
+// DirR or DirAL (an Arabic letter, which makes the digits after it Arabic
+// ones); none for a text without such a letter.
+std::optional<QChar::Direction> lastStrong(const QString& text) {
     int isolates = 0;
     for (qsizetype i = text.size(); i > 0;) {
         char32_t point = text[--i].unicode();
@@ -803,13 +804,12 @@ std::optional<bool> lastDirection(const QString& text) {
             point = QChar::surrogateToUcs4(text[i - 1], text[i]);
             --i;
         }
-        switch (QChar::direction(point)) {
+        const QChar::Direction direction = QChar::direction(point);
+        switch (direction) {
             case QChar::DirR:
             case QChar::DirAL:
-                if (isolates == 0) return true;
-                break;
             case QChar::DirL:
-                if (isolates == 0) return false;
+                if (isolates == 0) return direction;
                 break;
             case QChar::DirPDI:
                 ++isolates;
@@ -895,7 +895,7 @@ CellMarks marksForDirection(const QString& text, bool rightToLeft) {
 // beside them read from the left whatever surrounds them. Signs beside
 // blanks or other signs ("10 - 20", "-5", "(1)") take their order from the
 // text around them.
-bool readsTheSameEitherWay(const QString& text) {
+bool readsTheSameEitherWay(QStringView text) {
     const auto digit = [](QChar::Direction direction) {
         return direction == QChar::DirEN || direction == QChar::DirAN;
     };
@@ -921,6 +921,151 @@ bool readsTheSameEitherWay(const QString& text) {
         before = direction;
     }
     return true;
+}
+
+// Whether the digits of a text read otherwise after an Arabic letter, which
+// makes European digits Arabic ones until the next letter: a sign between
+// two of them ("2024-03-15") or a percent or currency sign beside them
+// ("50%", "$5") then no longer reads with them, and so stands on the other
+// side. Digits parted by a comma, stop or colon ("1,234.50", "12:30") read
+// the same.
+bool readsOtherwiseAfterArabic(QStringView text) {
+    const auto european = [&](qsizetype i) { return i >= 0 && i < text.size() && text[i].direction() == QChar::DirEN; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar::Direction direction = text[i].direction();
+        if (direction == QChar::DirES && european(i - 1) && european(i + 1)) return true;
+        if (direction == QChar::DirET) {
+            qsizetype end = i;
+            while (end < text.size() && text[end].direction() == QChar::DirET) ++end;
+            if (european(i - 1) || european(end)) return true;
+            i = end - 1;
+        }
+    }
+    return false;
+}
+
+// The start of a cell's text up to its first letter with a direction (the
+// whole of a cell of numbers and signs): what takes its order from the
+// letters before the cell.
+QStringView beforeFirstLetter(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype at = i;
+        switch (QChar::direction(codePointAt(text, i))) {
+            case QChar::DirL:
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirLRE:
+            case QChar::DirRLE:
+            case QChar::DirLRO:
+            case QChar::DirRLO:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                return QStringView(text).left(at);
+            default:
+                break;
+        }
+    }
+    return text;
+}
+
+// Whether a text ends in Arabic digits, and whether signs follow them
+// ("١٢٣", "٥٠٪"): signs between them and the next Arabic digits or
+// right-to-left letters, across the tab, take those digits' side, which
+// alone they do not.
+std::optional<bool> endsInArabicDigits(const QString& text) {
+    // Most cells end in an ASCII letter or digit.
+    if (text.isEmpty()) return std::nullopt;
+    if (const char16_t end = text.back().unicode();
+        end < 0x80 && (((end | 0x20) >= 'a' && (end | 0x20) <= 'z') || (end >= '0' && end <= '9')))
+        return std::nullopt;
+    bool signs = false;
+    for (qsizetype i = text.size(); i > 0;) {
+        switch (text[--i].direction()) {
+            case QChar::DirAN:
+                return signs;
+            case QChar::DirON:
+            case QChar::DirET:
+            case QChar::DirES:
+            case QChar::DirCS:
+            case QChar::DirWS:
+                signs = true;
+                break;
+            case QChar::DirNSM:
+            case QChar::DirBN:
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether a text starts with a sign rather than a letter or digit.
+bool startsWithSign(const QString& text) {
+    if (text.isEmpty()) return false;
+    switch (text[0].direction()) {
+        case QChar::DirON:
+        case QChar::DirET:
+        case QChar::DirES:
+        case QChar::DirCS:
+        case QChar::DirWS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the first letter or digit of a text is a left-to-right letter.
+bool startsLeftToRight(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (QChar::direction(codePointAt(text, i))) {
+            case QChar::DirL:
+                return true;
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirEN:
+            case QChar::DirAN:
+            case QChar::DirLRE:
+            case QChar::DirRLE:
+            case QChar::DirLRO:
+            case QChar::DirRLO:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                return false;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+// The direction a mark gives the digits and signs after it.
+QChar::Direction letterOf(char16_t mark) {
+    return mark == kRightToLeftMark ? QChar::DirR : QChar::DirL;
+}
+
+// Whether the start of a cell's text (its digits and signs before its first
+// letter, if it has `letters`) reads otherwise after a letter of direction
+// `last` than at the start of a row in the table's direction, as it would
+// alone. After the table's direction it reads as alone. After an
+// Arabic letter its European digits read as Arabic ones; after a letter
+// against the table's direction they read in that direction, so the signs
+// around and between them stand as they would in a text of that direction
+// ("10 - 20" in an Arabic table after "iPhone"), and only a number alone
+// reads the same. Before a letter of the cell, the spaces after its number
+// read in the table's direction either way ("50 خصم").
+bool startsOtherwiseAfter(const QString& text, bool letters, QChar::Direction last, bool rightToLeft) {
+    if (last == (rightToLeft ? QChar::DirR : QChar::DirL)) return false;
+    QStringView start = beforeFirstLetter(text);
+    if (start.isEmpty()) return false;
+    if (last == QChar::DirAL && readsOtherwiseAfterArabic(start)) return true;
+    if (rightToLeft && last != QChar::DirL) return false;
+    if (letters) {
+        while (!start.isEmpty() && start.back().direction() == QChar::DirWS) start.chop(1);
+    }
+    return !readsTheSameEitherWay(start);
 }
 
 // A stretch of a cell's text that a row cut into lines shows on one line:
@@ -987,11 +1132,15 @@ std::vector<CellLine> cellLines(const AttributedString& cell, const Context& con
 // so that an English cell of a right-to-left table keeps its "!" at its end
 // and an Arabic cell of a left-to-right one reads its phrases from right to
 // left around an English name. Numbers and signs take their order from the
-// letters before them, across tabs: a cell of them alone after a cell that
-// ends in letters against the table's direction ("10 - 20" after "iPhone" in
-// an Arabic table) starts with a mark of the table's direction, unless it
-// reads the same either way (a number alone). The marks are there for the
-// layout alone: copy and find leave them out.
+// letters before them, across tabs: a cell that starts with them starts
+// with a mark of the table's direction where the row's letters before it
+// would order them otherwise than alone (see startsOtherwiseAfter): "10 - 20"
+// after "iPhone" in an Arabic table, "2024-03-15" and "50%" after an Arabic
+// word, which would read "15-03-2024" and "%50". In a left-to-right table
+// the signs between Arabic digits and the right-to-left text of the next
+// cell ("٥٠٪" before an Arabic word) take that text's side too: a mark of the
+// table's direction ends such a cell. The marks are there for the layout
+// alone: copy and find leave them out.
 //
 // Qt measures each tab by walking the rest of its paragraph, so a row's
 // layout, painting and hit tests cost the square of its columns (a row of
@@ -1024,6 +1173,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
     // that a cell of numbers and signs starts with.
     std::vector<std::vector<CellMarks>> marks(block.rows.size());
     const char16_t tableMark = rightToLeft ? kRightToLeftMark : kLeftToRightMark;
+    const QChar::Direction tableLetter = letterOf(tableMark);
     std::size_t columns = 0;
     for (const auto& cells : block.rows) columns = std::max(columns, cells.size());
     const bool tabbed = columns <= Builder::tabbedColumnsLimit;
@@ -1033,25 +1183,42 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         const auto& cells = block.rows[r];
         if (widths.size() < cells.size()) widths.resize(cells.size(), 0.0);
         qsizetype length = rightToLeft ? 2 : 0;
-        // Whether the row's last letter so far that has a direction (outside
-        // the cells set apart) is against the table's.
-        bool lastAgainst = false;
+        rows[r].reserve(cells.size());
+        marks[r].reserve(cells.size());
         for (std::size_t c = 0; c < cells.size(); ++c) {
             rows[r].push_back(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
                                                    context.metrics.tableImageHeightLimit));
             length += rows[r].back().length() + (c > 0 ? 1 : 0);
             if (!tabbed) against[r] = against[r] || hasLettersOf(rows[r].back().text(), !rightToLeft);
-            const QString& shown = rows[r].back().text();
+        }
+        // The direction of the row's last letter so far outside the cells set
+        // apart, or of the mark after it: what the digits and signs that
+        // start the next cell take their order from.
+        QChar::Direction last = tableLetter;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const QString& shown = rows[r][c].text();
+            // A mark of the table's direction parts such a row's spaced cells.
+            if (c > 0 && !tabbed && against[r]) last = tableLetter;
             const auto own = MarkdownBlock::Table::directionOf(platform::utf16View(shown));
             CellMarks cell;
-            if (own && *own != rightToLeft) {
-                cell = marksForDirection(shown, *own);
-                if (!cell.isolates()) lastAgainst = true;
-            } else if (own) {
-                lastAgainst = lastDirection(shown).value_or(rightToLeft) != rightToLeft;
-            } else if (lastAgainst && tabbed && !readsTheSameEitherWay(shown)) {
-                cell.lead = tableMark;
-                lastAgainst = false;
+            if (own && *own != rightToLeft) cell = marksForDirection(shown, *own);
+            if (!cell.lead && startsOtherwiseAfter(shown, own.has_value(), last, rightToLeft)) cell.lead = tableMark;
+            // Signs between Arabic digits at a cell's end and right-to-left
+            // text at the next one's read, each cell alone, in a
+            // left-to-right table's direction.
+            if (!rightToLeft && !cell.trail && !cell.isolates() && c + 1 < cells.size()) {
+                const QString& next = rows[r][c + 1].text();
+                const auto digits = endsInArabicDigits(shown);
+                if (digits && (*digits || startsWithSign(next)) && !startsLeftToRight(next)) cell.trail = tableMark;
+            }
+            if (!cell.isolates()) {
+                if (cell.trail) {
+                    last = letterOf(cell.trail);
+                } else if (own) {
+                    last = lastStrong(shown).value_or(last);
+                } else if (cell.lead) {
+                    last = letterOf(cell.lead);
+                }
             }
             marks[r].push_back(cell);
             length += (cell.lead ? 1 : 0) + (cell.trail ? 1 : 0);
@@ -1064,12 +1231,16 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             if (cutRows[r] && cell.length() > Builder::tableRowPiece) {
                 cellCuts[r][c] = cellLines(cell, context);
                 // Each line it goes on in is a paragraph of its own, whose
-                // ends the marks of the cell's ends do not reach: it is set
-                // apart line by line.
+                // ends the marks of the cell's ends do not reach: a cell with
+                // marks of its own direction (not the table's) is set apart
+                // line by line.
                 CellMarks& own = marks[r][c];
-                if (own.lead != tableMark && (own.lead || own.trail) && !own.isolates()) {
-                    const bool ownRightToLeft = (own.lead ? own.lead : own.trail) == kRightToLeftMark;
-                    own = {ownRightToLeft ? kRightToLeftIsolate : kLeftToRightIsolate, kPopDirectionalIsolate};
+                const char16_t ownMark = own.lead != tableMark && own.lead ? own.lead
+                                         : own.trail != tableMark          ? own.trail
+                                                                           : 0;
+                if (ownMark && !own.isolates()) {
+                    own = {ownMark == kRightToLeftMark ? kRightToLeftIsolate : kLeftToRightIsolate,
+                           kPopDirectionalIsolate};
                 }
                 for (const CellLine& line : cellCuts[r][c]) widths[c] = std::max(widths[c], line.width);
                 cellWidths[r].push_back(cellCuts[r][c].back().width);

@@ -207,9 +207,11 @@ TEST(MarkdownTableView, EveryRowStandsInTheColumnsInTheTablesDirection) {
 // Each cell reads in its own direction, that of its first letter that has
 // one, else the table's, its text still at the table's side of its cell: an
 // English cell of a right-to-left table keeps its "!" at its end, a cell of
-// numbers there reads from the right ("10 - 20" as "20 - 10"), and an Arabic
-// cell with an English name in a left-to-right table reads its phrases from
-// right to left. Read from the glyphs of the text the cell paints.
+// numbers there reads from the right ("10 - 20" as "20 - 10") but a date or
+// a percentage after an Arabic word as written ("2024-03-15", "50%"), and an
+// Arabic cell with an English name in a left-to-right table reads its
+// phrases from right to left. Read from the glyphs of the text the cell
+// paints.
 TEST(MarkdownTableView, EachCellReadsInItsOwnDirection) {
     const std::string buy = "\u0627\u0634\u062a\u0631\u0650 iPhone \u0645\u0646 \u0627\u0644\u0645\u062a\u062c\u0631";
     struct Order {
@@ -222,13 +224,17 @@ TEST(MarkdownTableView, EachCellReadsInItsOwnDirection) {
         std::vector<Order> orders;
     };
     const std::vector<Case> cases = {
-        {{{"\u0631\u0642\u0645", "\u0645\u0644\u0627\u062d\u0638\u0629"}, {"Hello, world!", "10 - 20"}},
+        {{{"\u0631\u0642\u0645", "\u0645\u0644\u0627\u062d\u0638\u0629"},
+          {"Hello, world!", "10 - 20"},
+          {"\u062a\u0627\u0631\u064a\u062e", "2024-03-15"},
+          {"\u0633\u0639\u0631", "50%"}},
          true,
-         {{1, 0, "d", "!"}, {1, 1, "20", "10"}}},
-        {{{"#", "Name"}, {"1", buy}},
+         {{1, 0, "d", "!"}, {1, 1, "20", "10"}, {2, 1, "2024", "15"}, {3, 1, "50", "%"}}},
+        {{{"#", "Name"}, {"1", buy}, {"\u0645\u062f\u064a\u0646\u0629", "2024-03-15"}},
          false,
          {{1, 1, QStringLiteral("\u0627\u0644\u0645\u062a\u062c\u0631"), "iPhone"},
-          {1, 1, "iPhone", QStringLiteral("\u0627\u0634\u062a\u0631\u0650")}}},
+          {1, 1, "iPhone", QStringLiteral("\u0627\u0634\u062a\u0631\u0650")},
+          {2, 1, "2024", "15"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rightToLeft);

@@ -507,20 +507,24 @@ TEST(ExportPDF, TableRowsStandInTheTablesColumnsInItsDirection) {
 // Each cell reads in its own direction inside the table's, its text still
 // starting on the table's side of its column: an English cell of a
 // right-to-left table keeps its "!" at its end and its number before its
-// word; an Arabic cell with an English name in a left-to-right table reads
-// its phrases from right to left.
+// word, and a date and a percentage there read as written; an Arabic cell
+// with an English name in a left-to-right table reads its phrases from right
+// to left.
 TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
     const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
     {
         const std::vector<testing::PdfWord> words = testing::pdfWords(
             pdf("| \u0631\u0642\u0645 | \u0645\u0644\u0627\u062d\u0638\u0629 |\n|---|---|\n| 1 | Hello, world! |\n"
-                "| 2 | 42 apples |",
+                "| 2 | 42 apples |\n| \u062a\u0627\u0631\u064a\u062e | 2024-03-15 |\n| \u0633\u0639\u0631 | 50% |",
                 MarkdownTheme::docc));
         const auto word = [&](const char* text) { return shownWord(words, text); };
         EXPECT_LT(right(word("Hello,")), word("world!").left);
         EXPECT_LT(right(word("42")), word("apples").left);
         EXPECT_NEAR(right(word("world!")), right(word("apples")), 0.5);
         EXPECT_GT(word("1").left, right(word("world!")));
+        // A date and a percentage after an Arabic word read as written, the
+        // year and the number on the left.
+        EXPECT_NEAR(right(word("2024-03-15")), right(word("50%")), 0.5);
     }
     {
         const std::vector<testing::PdfWord> words =

@@ -1969,7 +1969,9 @@ std::pair<double, double> glyphSpan(platform::RichTextView& rich, qsizetype at, 
 // its end and a cell that starts with a number reads from the left; in a
 // left-to-right one an Arabic cell with an English name inside reads its
 // phrases from right to left. A cell of numbers and signs alone reads in the
-// table's direction, whatever letters end the cell before it. Links and code
+// table's direction, whatever letters end the cell before it: after an
+// Arabic word, whose letters would make European digits Arabic ones, a date
+// still reads "2024-03-15" and a percentage "50%". Links and code
 // read so too; every cell still starts on the table's side of its column,
 // tabbed and spaced (40 columns) alike, and copy and find read the cells as
 // written, without the marks that set them apart.
@@ -1996,7 +1998,13 @@ TEST(UnifiedMarkdownTextView, EachTableCellReadsInItsOwnDirectionInItsColumn) {
           {"#1", "Hello, world!", "42 apples"},
           {"#2", phone, "10 - 20"},
           {"#3", "Run `make` now.", ""},
-          {"#4", "[Docs](https://example.org/) here!", "\u0645\u062f\u064a\u0646\u0629 Paris"}},
+          {"#4", "[Docs](https://example.org/) here!", "\u0645\u062f\u064a\u0646\u0629 Paris"},
+          {"\u062a\u0627\u0631\u064a\u062e", "2024-03-15", "50%"},
+          {"2024-03-15", "\u0645\u0628\u0644\u063a", "1,234.50"},
+          {"iPhone", "50%", "12:30"},
+          {"\u0633\u0639\u0631", "-5", "$5"},
+          {"\u0646\u0633\u0628\u0629", "\u0665\u0660\u066a", "\u0662\u0660\u0662\u0664-\u0660\u0663-\u0661\u0665"},
+          {"\u0639\u0631\u0636", "50% \u062e\u0635\u0645", "2024-03-15 ok"}},
          true,
          {{1, 1, "Hello", "world"},
           {1, 1, "d", "!"},
@@ -2005,18 +2013,50 @@ TEST(UnifiedMarkdownTextView, EachTableCellReadsInItsOwnDirectionInItsColumn) {
           {3, 1, "Run", "make"},
           {3, 1, "now", "."},
           {4, 1, "here", "!"},
-          {4, 2, "Paris", "\u0645\u062f\u064a\u0646\u0629"}}},
+          {4, 2, "Paris", "\u0645\u062f\u064a\u0646\u0629"},
+          {5, 1, "2024", "03"},
+          {5, 1, "03", "15"},
+          {5, 2, "50", "%"},
+          {6, 0, "2024", "15"},
+          {6, 2, "1,234", ".50"},
+          {7, 1, "50", "%"},
+          {7, 2, "12", ":30"},
+          {8, 1, "5", "-"},
+          {8, 2, "$", "5"},
+          {9, 1, QStringLiteral("\u066a"), QStringLiteral("\u0665\u0660")},
+          {9, 2, QStringLiteral("\u0661\u0665"), QStringLiteral("\u0662\u0660\u0662\u0664")},
+          {10, 1, "50", "%"},
+          {10, 1, QStringLiteral("\u062e\u0635\u0645"), "50"},
+          {10, 2, "2024", "15"},
+          {10, 2, "15", "ok"}}},
         {"latin header",
          {{"#", "Name", "Note"},
           {"#1", buy, "10 - 20"},
           {"#2", "Ann \u05e9\u05dc\u05d5\u05dd", "30 - 40"},
-          {"#3", "[" + store + "](https://store.example/)", "`x = 1`"}},
+          {"#3", "[" + store + "](https://store.example/)", "`x = 1`"},
+          {"\u0645\u062f\u064a\u0646\u0629", "2024-03-15", "50%"},
+          {"\u0645\u062f\u064a\u0646\u0629", "50%", "\u0645\u062f\u064a\u0646\u0629"},
+          {"\u0645\u062f\u064a\u0646\u0629", "\u0665\u0660\u066a", "\u0645\u062f\u064a\u0646\u0629"},
+          {"\u0661\u0662\u0663", "-\u0665", "\u05e9"}},
          false,
          {{1, 1, buyLast, "iPhone"},
           {1, 1, "iPhone", buyFirst},
           {1, 2, "10", "20"},
           {2, 2, "30", "40"},
-          {3, 1, buyLast, QStringLiteral("\u0645\u0646")}}},
+          {3, 1, buyLast, QStringLiteral("\u0645\u0646")},
+          {4, 1, "2024", "15"},
+          {4, 2, "50", "%"},
+          {5, 1, "50", "%"},
+          {6, 1, QStringLiteral("\u0665\u0660"), QStringLiteral("\u066a")},
+          {7, 1, "-", QStringLiteral("\u0665")}}},
+        // Hebrew letters leave European digits as they are: a cell of them
+        // reads as alone after them, by the rules of a right-to-left text.
+        {"hebrew header",
+         {{"\u05ea\u05d0\u05e8\u05d9\u05da", "\u05e1\u05db\u05d5\u05dd", "\u05d4\u05e2\u05e8\u05d4"},
+          {"\u05d9\u05d5\u05dd", "2024-03-15", "10 - 20"},
+          {"\u05d1", "-5", "50%"}},
+         true,
+         {{1, 1, "2024", "15"}, {1, 2, "20", "10"}, {2, 1, "5", "-"}, {2, 2, "50", "%"}}},
     };
     // The same with more columns than tabs serve.
     for (std::size_t k = 0; k < 2; ++k) {
