@@ -859,14 +859,60 @@ std::size_t signsInWords(std::u16string_view text) {
         [&](std::size_t k) { return scriptInWord(characters[k]); });
 }
 
+// How surely the apostrophe at `at` joins a word as English, French,
+// Italian, Catalan and Dutch write it: 2 before a short ending of English
+// ("don’t", "Mum’s", "we’re", "I’ll", "they’ve", "she’d", "I’m") or of
+// Dutch ("zo’n", "’s Morgens"), after the "s" of a plural ("the kids’
+// bikes"), or after an article or pronoun elided before a word that begins
+// with a vowel or "h" ("l’été", "d’acord", "qu’il", "dell’anno",
+// "un’altra"); else none. The shapes are narrow where an "í" read as an
+// apostrophe makes words of Spanish and Portuguese ("Mart’n" for "Martín",
+// "d’a" and "d’as" for "día" and "días", "As’" for "Así"): an ending "n"
+// only after a word of two letters at most, an elided word only before
+// "y" or a word of two letters but a plural, or more, a plural only of
+// three letters or more. An ending "s" after a
+// word of two letters ending in a vowel ("He’s", but "pa’s" for "país")
+// counts 1, and leaves the words around it to tell.
+std::size_t contraction(std::u16string_view text, std::size_t at) {
+    const auto latin = [](char16_t c) { return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN); };
+    std::size_t start = at, end = at + 1;
+    while (start > 0 && latin(text[start - 1])) --start;
+    while (end < text.size() && latin(text[end])) ++end;
+    if (end < text.size() && (text[end] == u'\'' || text[end] == 0x2019)) return 0;
+    std::u16string elided, ending;
+    for (std::size_t k = start; k < at; ++k) elided += char16_t(u_tolower(text[k]));
+    for (std::size_t k = at + 1; k < end; ++k) ending += char16_t(u_tolower(text[k]));
+    const auto vowel = [](char16_t c) {
+        return std::u16string_view(u"aeiouyhàâéèêëîïôöùûü").find(c) != std::u16string_view::npos;
+    };
+    if (!elided.empty() && !ending.empty()) {
+        if (ending == u"t") return elided.back() == u'n' ? 2 : 0;
+        if (ending == u"s") return elided.size() > 2 || !vowel(elided.back()) ? 2 : 1;
+        if (ending == u"n") return elided.size() <= 2 ? 2 : 0;
+        if (ending == u"re" || ending == u"ll" || ending == u"ve" || ending == u"d" || ending == u"m") return 2;
+    }
+    if (ending.empty()) return elided.size() > 2 && elided.back() == u's' ? 2 : 0;
+    // Dutch writes "’s" and "’t" for "des" and "het" before a word.
+    if (elided.empty()) return (ending == u"s" || ending == u"t") && end < text.size() && text[end] == u' ' ? 2 : 0;
+    // French elides before "y" and before words of two letters ("qu’il",
+    // "j’ai", "d’un"), which Spanish plurals in "-ías" and "-íos" are not.
+    const bool word = ending == u"y" || (ending.size() == 2 && ending.back() != u's') || ending.size() >= 3;
+    if (!word || !vowel(ending.front())) return 0;
+    if (elided.size() == 1)
+        return std::u16string_view(u"cdjlmnst").find(elided[0]) != std::u16string_view::npos ? 2 : 0;
+    return elided.ends_with(u"qu") || elided == u"un" || elided.ends_with(u"ll") ? 2 : 0;
+}
+
 // The letters beyond ASCII of a text that stand beside another letter in a
 // word, the middle dot of Catalan's "l·l" and the inverted marks that open a
 // Spanish question or exclamation ("¿Qué ...?"): where Mac OS Roman reads
 // "¿" or "·" and others a letter ("ŔQuŽ", "COLáLECCIî"), the mark is no
 // letter lost. A letter alone is no sure letter of a word ("abc í" for a
-// stray quote). The last "?" and "!" are found once: Ukrainian read as
-// Windows-1252 opens many words with "¿" ("їх"), and a search on from each
-// would be quadratic.
+// stray quote). An apostrophe that joins a word as languages write it
+// counts as much as two letters: Windows code pages write "’" where Mac OS
+// Roman has "í", and "Don’t" is likelier than "Donít" (see contraction). The last "?" and
+// "!" are found once: Ukrainian read as Windows-1252 opens many words with
+// "¿" ("їх"), and a search on from each would be quadratic.
 std::size_t lettersInWords(std::u16string_view text) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
     std::size_t count = 0;
@@ -874,6 +920,7 @@ std::size_t lettersInWords(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
+        if (c == 0x2019) count += contraction(text, i - 1);
         count += c >= 0x80 && c != 0xB5 && u_isalpha(c) &&
                  (letter(previous) || (i < text.size() && (letter(text[i]) || elision(text, i + 1, text[i], c))));
         count += c == 0xB7 && (previous | 0x20) == 'l' && i < text.size() && (text[i] | 0x20) == 'l';
@@ -1455,9 +1502,9 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     const bool onlyCutShort = census.cutShort != 0 && census.illFormed == census.cutShortBytes;
     if (!best || best->charset.empty()) return std::nullopt;
     if (few) {
-        const bool lettersOfWords = readsAsLettersOfWords(best->text, onlyCutShort) ||
-                                    (!onlyCutShort && latinCapitalsOnly(best->text) &&
-                                     wordsOfItsLanguages(best->text, best->charset, 0));
+        const bool lettersOfWords =
+            readsAsLettersOfWords(best->text, onlyCutShort) ||
+            (!onlyCutShort && latinCapitalsOnly(best->text) && wordsOfItsLanguages(best->text, best->charset, 0));
         if (!lettersOfWords || (onlyCutShort && !wordsOfItsLanguages(best->text, best->charset))) return std::nullopt;
     }
     return std::move(best->charset);
