@@ -1334,17 +1334,33 @@ bool standsAlone(UChar32 c) {
     return c != 0xFFFD && (mask & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PD_MASK | U_GC_PO_MASK)) != 0;
 }
 
+// Whether the nearest character on either side of `at` but blanks (a
+// no-break space among them, as French sets its guillemets) is a letter.
+bool besideWord(std::u16string_view text, std::size_t at) {
+    const auto blank = [](char16_t c) { return c == u' ' || c == 0xA0 || c == 0x202F; };
+    std::size_t before = at, after = at + 1;
+    while (before > 0 && blank(text[before - 1])) --before;
+    while (after < text.size() && blank(text[after])) ++after;
+    return (before > 0 && letter(text[before - 1])) || (after < text.size() && letter(text[after]));
+}
+
 // Whether the characters other than ASCII of the text read as the letters
 // of words and the signs beside them: each a letter, a sign that touches
 // one ("¿Qué", "l·l", "don’t") or one that stands alone ("30 € in all",
 // "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!") or
 // as a word of letters beyond ASCII written as words are, in small letters
-// after the first ("İş", not "АЇ"). Bytes that begin a sequence of
+// after the first ("İş", not "АЇ"). Guillemets in pairs stand around words
+// with blanks between, as French writes them ("« Bonjour », dit-il"). Bytes that begin a sequence of
 // UTF-8 cut short are letters of a word only where every character beyond
 // ASCII is a Latin letter of a word that holds letters of ASCII too, and
 // no sign stands inside one (see signsInWords): "Tomáš", not "30 â‚ in
 // all", "aâ‚b" nor "said вЂhello" (the start of a quote cut short).
 bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
+    // Guillemets in pairs, each of one kind as many pointing left as right.
+    const auto count = [&](char16_t c) { return std::size_t(std::count(text.begin(), text.end(), c)); };
+    const bool guillemets =
+        count(0xAB) == count(0xBB) && count(0x2039) == count(0x203A) && count(0xAB) + count(0x2039) != 0;
+    const auto guillemet = [](UChar32 c) { return c == 0xAB || c == 0xBB || c == 0x2039 || c == 0x203A; };
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
     bool asciiLetters = false, inWord = false;
@@ -1358,7 +1374,8 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         else
             ++i;
         if (waiting && !letter(c)) return false;
-        waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c);
+        waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
+                  !(guillemets && guillemet(c) && besideWord(text, i - 1));
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
         // An apostrophe between letters joins an elision to its word.
