@@ -175,8 +175,9 @@ constexpr LanguageTable kLanguages[] = {
      "",
      "für über können müssen würde würden hätte hätten wäre wären später früher früh größe "
      "größer größte grüße grüßen straße straßen weiß heiß heißt heißen schön schöne schönen "
-     "hören gehören möchte möchten mögen möglich möglichst nächste nächsten nächstes "
-     "natürlich gegenüber während zurück glück glücklich gemüse käse äpfel öffnen geöffnet "
+     "hören gehören möchte möchten mögen möglich möglichst nötig benötigt benötigen "
+     "nächste nächsten nächstes natürlich gegenüber während zurück glück glücklich gemüse "
+     "käse äpfel öffnen geöffnet "
      "tür türen schlüssel küche küchen bücher büro büros übermorgen übung müde müll mütter "
      "mädchen männer länder häuser städte bäcker bäckerei frühstück fünf zwölf dreißig "
      "fußball fuß füße süß süße grün grüne höher höchste lösung lösen erklären erklärt "
