@@ -1159,14 +1159,12 @@ struct Reading {
 
 // How much better the words of a reading must read as a whole to break a
 // tie (see WordFit): two triples, as one a short list of common words may
-// lack by chance.
-constexpr std::size_t kClearFit = 2;
-
-// How much more the charsets of desktops are written than the ISO charsets
-// beside them.
-std::size_t desktopWeight(std::string_view charset) {
-    return charset.starts_with("windows-") || charset == "KOI8-R" ? 3 : 1;
-}
+// lack by chance; one between readings of one family of code pages, which
+// differ in a letter or two and are weighed by the same languages' lists,
+// so that a triple more tells the language of the words around that letter
+// (Czech "Klíč" beside ISO-8859-2's "rohožkou", where Windows-1250 reads the
+// Slovak "ľ" of "rohoľkou").
+constexpr std::size_t kClearFit = 2, kClearFitInFamily = 1;
 
 // The reading that looks most like words: of the contenders (readings of
 // the sample made otherwise, such as that of UTF-8 with its damage
@@ -1262,19 +1260,22 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         const std::size_t bestLetters = lastResort && best ? lettersInWords(best->text) : 0;
         if (letters < bestLetters) continue;
         // A tie goes to the reading whose words read clearly better as a
-        // whole, then within a family to the reading more write: its letters
-        // written in more of the languages of the code page ("položnico" in
-        // ISO-8859-2 has "ž" of six languages, Windows-1250's "poloľnico" the
-        // "ľ" of Slovak alone), the code page of desktops counting thrice its
-        // ISO sibling; then to Mac OS Roman where it makes more letters of
-        // words.
+        // whole (within a family, better), then within a family to the
+        // reading more write: its letters written in more of the languages
+        // of the code page ("položnico" in ISO-8859-2 has "ž" of six
+        // languages, Windows-1250's "poloľnico" the "ľ" of Slovak alone;
+        // "Opražte cibuli na másle" the "ž" of Czech and Slovak, which Slovak
+        // writes more than its "ľ"), and at as many to the first, a code page
+        // of desktops before its ISO sibling; then to Mac OS Roman where it
+        // makes more letters of words.
         std::optional<WordFit> fit;
         if (tie && odd == bestOddity) {
             fit = fitOf(text, charset);
             if (!bestFit) bestFit = fitOf(best->text, best->charset);
-            if (bestFit->betterThan(*fit, kClearFit)) continue;
-            const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
-            if (!fit->betterThan(*bestFit, kClearFit) && !wider && letters <= bestLetters) continue;
+            const std::size_t margin = family ? kClearFitInFamily : kClearFit;
+            if (bestFit->betterThan(*fit, margin)) continue;
+            const bool wider = family && breadth > bestBreadth;
+            if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
         }
         bestFit = fit;
         best = Reading{charset, std::move(text)};
