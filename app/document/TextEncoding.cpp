@@ -1375,7 +1375,11 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         else
             ++i;
         if (waiting && !letter(c)) return false;
+        // A blank wants no letter, nor does a closing quote after the
+        // punctuation that ends a word ("question,’", "Friday?”").
+        const bool closing = (U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 && previous < 0x80 && u_ispunct(previous);
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
+                  (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
                   !(guillemets && guillemet(c) && besideWord(text, i - 1));
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));

@@ -167,6 +167,9 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "Hace d\x92"
          "as que no llueve.\n",
          "Hace días que no llueve.\n"},
+        // A closing quote after a word's punctuation, and no-break spaces.
+        {"windows-1252", "\x91Quick question,\x92 he wrote\n", "‘Quick question,’ he wrote\n"},
+        {"ISO-8859-15", "Prix\xA0: 12\xA0\xA4\n", "Prix\u00A0: 12\u00A0€\n"},
         // Guillemets in pairs around words, alone beyond ASCII.
         {"windows-1252", "\xAB Bonjour \xBB, dit-il.\n", "« Bonjour », dit-il.\n"},
         {"ISO-8859-15", "Le panneau disait \xAB Ferm\xE9 le lundi \xBB.\n", "Le panneau disait « Fermé le lundi ».\n"},
