@@ -868,11 +868,11 @@ std::size_t signsInWords(std::u16string_view text) {
 // "un’altra"); else none. The shapes are narrow where an "í" read as an
 // apostrophe makes words of Spanish and Portuguese ("Mart’n" for "Martín",
 // "d’a" and "d’as" for "día" and "días", "As’" for "Así"): an ending "n"
-// only after a word of two letters at most, an elided word only before
-// "y" or a word of two letters but a plural, or more, a plural only of
-// three letters or more. An ending "s" after a
-// word of two letters ending in a vowel ("He’s", but "pa’s" for "país")
-// counts 1, and leaves the words around it to tell.
+// only after a word of two letters at most, an elided word only before "y"
+// or a word of two letters but a plural, or of more, a plural only of three
+// letters or more. An ending "s" after a word of two letters ending in a
+// vowel ("He’s", but "pa’s" for "país") counts 1, and leaves the words
+// around it to tell.
 std::size_t contraction(std::u16string_view text, std::size_t at) {
     const auto latin = [](char16_t c) { return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN); };
     std::size_t start = at, end = at + 1;
@@ -910,9 +910,9 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
 // letter lost. A letter alone is no sure letter of a word ("abc í" for a
 // stray quote). An apostrophe that joins a word as languages write it
 // counts as much as two letters: Windows code pages write "’" where Mac OS
-// Roman has "í", and "Don’t" is likelier than "Donít" (see contraction). The last "?" and
-// "!" are found once: Ukrainian read as Windows-1252 opens many words with
-// "¿" ("їх"), and a search on from each would be quadratic.
+// Roman has "í", and "Don’t" is likelier than "Donít" (see contraction).
+// The last "?" and "!" are found once: Ukrainian read as Windows-1252 opens
+// many words with "¿" ("їх"), and a search on from each would be quadratic.
 std::size_t lettersInWords(std::u16string_view text) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
     std::size_t count = 0;
