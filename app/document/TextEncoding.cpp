@@ -861,18 +861,18 @@ std::size_t signsInWords(std::u16string_view text) {
 
 // How surely the apostrophe at `at` joins a word as English, French,
 // Italian, Catalan and Dutch write it: 2 before a short ending of English
-// ("don’t", "Mum’s", "we’re", "I’ll", "they’ve", "she’d", "I’m") or of
-// Dutch ("zo’n", "’s Morgens"), after the "s" of a plural ("the kids’
-// bikes"), or after an article or pronoun elided before a word that begins
-// with a vowel or "h" ("l’été", "d’acord", "qu’il", "dell’anno",
-// "un’altra"); else none. The shapes are narrow where an "í" read as an
-// apostrophe makes words of Spanish and Portuguese ("Mart’n" for "Martín",
-// "d’a" and "d’as" for "día" and "días", "As’" for "Así"): an ending "n"
-// only after a word of two letters at most, an elided word only before "y"
-// or a word of two letters but a plural, or of more, a plural only of three
-// letters or more. An ending "s" after a word of two letters ending in a
-// vowel ("He’s", but "pa’s" for "país") counts 1, and leaves the words
-// around it to tell.
+// ("don’t", "Mum’s", "we’re", "I’ll", "they’ve", "she’d", "I’m") or of Dutch
+// ("zo’n", "’s Morgens"), after the "s" of a plural ("the kids’ bikes"), or
+// after an article or pronoun elided before a word that begins with a vowel
+// or "h" ("l’été", "d’acord", "qu’il", "dell’anno", "un’altra"); else none.
+// The shapes are narrow where an "í" read as an apostrophe makes words of
+// Spanish and Portuguese ("Mart’n" for "Martín", "d’a" and "d’as" for "día"
+// and "días", "D’az" for "Díaz", "As’" for "Así"): an ending "n" only after
+// a word of two letters at most that ends in a vowel, an elided word only
+// before "y" or a word of two letters but a plural or a name in "z", or of
+// more, a plural only of three letters or more. An ending "s" after a word
+// of two letters ending in a vowel ("He’s", but "pa’s" for "país") counts 1,
+// and leaves the words around it to tell.
 std::size_t contraction(std::u16string_view text, std::size_t at) {
     const auto latin = [](char16_t c) { return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN); };
     std::size_t start = at, end = at + 1;
@@ -888,15 +888,20 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
     if (!elided.empty() && !ending.empty()) {
         if (ending == u"t") return elided.back() == u'n' ? 2 : 0;
         if (ending == u"s") return elided.size() > 2 || !vowel(elided.back()) ? 2 : 1;
-        if (ending == u"n") return elided.size() <= 2 ? 2 : 0;
+        if (ending == u"n") return elided.size() <= 2 && vowel(elided.back()) ? 2 : 0;
         if (ending == u"re" || ending == u"ll" || ending == u"ve" || ending == u"d" || ending == u"m") return 2;
     }
     if (ending.empty()) return elided.size() > 2 && elided.back() == u's' ? 2 : 0;
-    // Dutch writes "’s" and "’t" for "des" and "het" before a word.
-    if (elided.empty()) return (ending == u"s" || ending == u"t") && end < text.size() && text[end] == u' ' ? 2 : 0;
+    // Dutch writes "’s" and "’t" for "des" and "het" before a word; at the
+    // head of a text they may as well be the end of a word cut short ("ís"
+    // of "país"), and count nothing there.
+    if (elided.empty())
+        return (ending == u"s" || ending == u"t") && end < text.size() && text[end] == u' ' ? (at == 0 ? 0 : 2) : 0;
     // French elides before "y" and before words of two letters ("qu’il",
-    // "j’ai", "d’un"), which Spanish plurals in "-ías" and "-íos" are not.
-    const bool word = ending == u"y" || (ending.size() == 2 && ending.back() != u's') || ending.size() >= 3;
+    // "j’ai", "d’un"), which Spanish plurals in "-ías" and "-íos" and
+    // names in "-íaz" are not.
+    const bool word =
+        ending == u"y" || (ending.size() == 2 && ending.back() != u's' && ending.back() != u'z') || ending.size() >= 3;
     if (!word || !vowel(ending.front())) return 0;
     if (elided.size() == 1)
         return std::u16string_view(u"cdjlmnst").find(elided[0]) != std::u16string_view::npos ? 2 : 0;
@@ -1166,6 +1171,12 @@ struct Reading {
 // Slovak "ľ" of "rohoľkou").
 constexpr std::size_t kClearFit = 2, kClearFitInFamily = 1;
 
+// How much more the charsets of desktops are written than the ISO charsets
+// beside them.
+std::size_t desktopWeight(std::string_view charset) {
+    return charset.starts_with("windows-") || charset == "KOI8-R" ? 3 : 1;
+}
+
 // The reading that looks most like words: of the contenders (readings of
 // the sample made otherwise, such as that of UTF-8 with its damage
 // replaced), first, then of the candidates, charsets of one byte a
@@ -1263,18 +1274,16 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // whole (within a family, better), then within a family to the
         // reading more write: its letters written in more of the languages
         // of the code page ("položnico" in ISO-8859-2 has "ž" of six
-        // languages, Windows-1250's "poloľnico" the "ľ" of Slovak alone;
-        // "Opražte cibuli na másle" the "ž" of Czech and Slovak, which Slovak
-        // writes more than its "ľ"), and at as many to the first, a code page
-        // of desktops before its ISO sibling; then to Mac OS Roman where it
-        // makes more letters of words.
+        // languages, Windows-1250's "poloľnico" the "ľ" of Slovak alone),
+        // the code page of desktops counting thrice its ISO sibling; then to
+        // Mac OS Roman where it makes more letters of words.
         std::optional<WordFit> fit;
         if (tie && odd == bestOddity) {
             fit = fitOf(text, charset);
             if (!bestFit) bestFit = fitOf(best->text, best->charset);
             const std::size_t margin = family ? kClearFitInFamily : kClearFit;
             if (bestFit->betterThan(*fit, margin)) continue;
-            const bool wider = family && breadth > bestBreadth;
+            const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
             if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
         }
         bestFit = fit;

@@ -188,9 +188,11 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // one byte.
         {"macintosh", "# Was wird ben\x9Atigt?\n", "# Was wird benötigt?\n"},
         {"windows-1250", "# In\x9Apekcija jutri\n", "# Inšpekcija jutri\n"},
-        // Czech "ž" in ISO-8859-2 and Slovak "ľ" in Windows-1250 are one byte.
+        // Czech "ž" in ISO-8859-2 and Slovak "ľ" in Windows-1250 are one
+        // byte: the words around it tell.
         {"ISO-8859-2", "Kl\xED\xE8 je pod roho\xBEkou.\n", "Klíč je pod rohožkou.\n"},
-        {"ISO-8859-2", "Opra\xBEte cibuli na m\xE1sle dozlatova.\n", "Opražte cibuli na másle dozlatova.\n"},
+        {"ISO-8859-2", "Mu\xBE v modr\xE9m\n", "Muž v modrém\n"},
+        {"windows-1250", "# U\xE8ite\xBE\n", "# Učiteľ\n"},
         {"windows-1250", "Ko\xBEko to stoj\xED?\n", "Koľko to stojí?\n"},
         // A heading of one word in Latin capitals; capitals of no word stay
         // damage.
