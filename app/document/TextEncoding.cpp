@@ -1177,6 +1177,23 @@ std::size_t desktopWeight(std::string_view charset) {
     return charset.starts_with("windows-") || charset == "KOI8-R" ? 3 : 1;
 }
 
+// The words that end in "žte", the plural imperative Czech and Slovak make
+// of their many verbs in "-žit"/"-žiť" and "-zat"/"-zať" ("položte",
+// "uložte", "ukažte", "snažte se", "opražte"). Where ISO-8859-2 reads this
+// "ž", Windows-1250 reads the Slovak "ľ", which ends an imperative of few
+// verbs ("dovoľte", "soľte"): between the two readings of one family the
+// ending tells before the desktop's weight does.
+std::size_t imperativesInZte(std::u16string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(u"te"); at != std::u16string_view::npos; at = text.find(u"te", at + 1)) {
+        if (at < 2 || (text[at - 1] != u'\u017E' && text[at - 1] != u'\u017D')) continue;
+        if (!u_isalpha(text[at - 2])) continue;
+        if (at + 2 < text.size() && u_isalpha(text[at + 2])) continue;
+        ++count;
+    }
+    return count;
+}
+
 // The reading that looks most like words: of the contenders (readings of
 // the sample made otherwise, such as that of UTF-8 with its damage
 // replaced), first, then of the candidates, charsets of one byte a
@@ -1283,7 +1300,13 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             if (!bestFit) bestFit = fitOf(best->text, best->charset);
             const std::size_t margin = family ? kClearFitInFamily : kClearFit;
             if (bestFit->betterThan(*fit, margin)) continue;
-            const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
+            const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
+            const std::size_t bestImperatives =
+                family ? imperativesInZte(std::u16string_view(best->text).substr(0, kWeighedCharacters)) : 0;
+            const bool wider =
+                family && (imperatives != bestImperatives
+                               ? imperatives > bestImperatives
+                               : breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset));
             if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
         }
         bestFit = fit;

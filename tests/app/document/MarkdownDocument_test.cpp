@@ -194,6 +194,11 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"ISO-8859-2", "Mu\xBE v modr\xE9m\n", "Muž v modrém\n"},
         {"windows-1250", "# U\xE8ite\xBE\n", "# Učiteľ\n"},
         {"windows-1250", "Ko\xBEko to stoj\xED?\n", "Koľko to stojí?\n"},
+        // The plural imperative in "žte" is Czech and Slovak; an "ľ" before
+        // "t" elsewhere stays Slovak.
+        {"ISO-8859-2", "Opra\xBEte cibuli na m\xE1sle dozlatova\n", "Opražte cibuli na másle dozlatova\n"},
+        {"windows-1250", "Ve\xBEtrh v Nitre\n", "Veľtrh v Nitre\n"},
+        {"windows-1250", "Ve\xBEmi pekne\n", "Veľmi pekne\n"},
         // A heading of one word in Latin capitals; capitals of no word stay
         // damage.
         {"windows-1254", "# \xDD\xDE\n", "# İŞ\n"},
