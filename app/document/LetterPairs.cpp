@@ -30,7 +30,8 @@ std::uint8_t charsetsOf(std::string_view charset) {
     if (charset == "windows-1252" || charset == "ISO-8859-1" || charset == "ISO-8859-15" || charset == "macintosh")
         return kWestern;
     if (charset == "windows-1250" || charset == "ISO-8859-2") return kCentral;
-    // ISO-8859-16 was made for Romanian, and is written for nothing else.
+    // ISO-8859-16 was made for Romanian and the languages of former
+    // Yugoslavia, whose "č" and "ć" Latin-9 has not got.
     if (charset == "ISO-8859-16") return kRomanian;
     // Windows-1254 is Windows-1252 with Turkish letters in a few places.
     if (charset == "windows-1254" || charset == "ISO-8859-9") return kTurkish | kWestern;
@@ -174,8 +175,9 @@ constexpr LanguageTable kLanguages[] = {
      "",
      "für über können müssen würde würden hätte hätten wäre wären später früher früh größe "
      "größer größte grüße grüßen straße straßen weiß heiß heißt heißen schön schöne schönen "
-     "hören gehören möchte möchten mögen möglich möglichst nächste nächsten nächstes "
-     "natürlich gegenüber während zurück glück glücklich gemüse käse äpfel öffnen geöffnet "
+     "hören gehören möchte möchten mögen möglich möglichst nötig benötigt benötigen "
+     "nächste nächsten nächstes natürlich gegenüber während zurück glück glücklich gemüse "
+     "käse äpfel öffnen geöffnet "
      "tür türen schlüssel küche küchen bücher büro büros übermorgen übung müde müll mütter "
      "mädchen männer länder häuser städte bäcker bäckerei frühstück fünf zwölf dreißig "
      "fußball fuß füße süß süße grün grüne höher höchste lösung lösen erklären erklärt "
@@ -554,7 +556,7 @@ constexpr LanguageTable kLanguages[] = {
      "nátha takarítás javítás emlékeztető jönni jön látni látom beszélni beszél folyó kettő "
      "három négy öt tíz húsz száz óra órakor fél ebéd étel sör idő téli főzés főzni ünnep "
      "ünnepi tűz tűzoltó szülők szülő ügyfél ügyintézés jövő jövőre múlt"},
-    {Script::latin, kCentral, "čšžćđ|",  // Croatian, Bosnian and Slovene
+    {Script::latin, kCentral | kRomanian, "čšžćđ|",  // Croatian, Bosnian and Slovene
      "_č č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč rč nč šč _š š_ "
      "še ši št šk šl šn ša šo šu šp šć aš eš iš oš uš rš _ž ž_ že ži žd "
      "žk žn ža žo žu žl žb žv až ež iž ož už rž dž ć_ će ći ćn ća ćo ću "

@@ -859,14 +859,65 @@ std::size_t signsInWords(std::u16string_view text) {
         [&](std::size_t k) { return scriptInWord(characters[k]); });
 }
 
+// How surely the apostrophe at `at` joins a word as English, French,
+// Italian, Catalan and Dutch write it: 2 before a short ending of English
+// ("don’t", "Mum’s", "we’re", "I’ll", "they’ve", "she’d", "I’m") or of Dutch
+// ("zo’n", "’s Morgens"), after the "s" of a plural ("the kids’ bikes"), or
+// after an article or pronoun elided before a word that begins with a vowel
+// or "h" ("l’été", "d’acord", "qu’il", "dell’anno", "un’altra"); else none.
+// The shapes are narrow where an "í" read as an apostrophe makes words of
+// Spanish and Portuguese ("Mart’n" for "Martín", "d’a" and "d’as" for "día"
+// and "días", "D’az" for "Díaz", "As’" for "Así"): an ending "n" only after
+// a word of two letters at most that ends in a vowel, an elided word only
+// before "y" or a word of two letters but a plural or a name in "z", or of
+// more, a plural only of three letters or more. An ending "s" after a word
+// of two letters ending in a vowel ("He’s", but "pa’s" for "país") counts 1,
+// and leaves the words around it to tell.
+std::size_t contraction(std::u16string_view text, std::size_t at) {
+    const auto latin = [](char16_t c) { return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN); };
+    std::size_t start = at, end = at + 1;
+    while (start > 0 && latin(text[start - 1])) --start;
+    while (end < text.size() && latin(text[end])) ++end;
+    if (end < text.size() && (text[end] == u'\'' || text[end] == 0x2019)) return 0;
+    std::u16string elided, ending;
+    for (std::size_t k = start; k < at; ++k) elided += char16_t(u_tolower(text[k]));
+    for (std::size_t k = at + 1; k < end; ++k) ending += char16_t(u_tolower(text[k]));
+    const auto vowel = [](char16_t c) {
+        return std::u16string_view(u"aeiouyhàâéèêëîïôöùûü").find(c) != std::u16string_view::npos;
+    };
+    if (!elided.empty() && !ending.empty()) {
+        if (ending == u"t") return elided.back() == u'n' ? 2 : 0;
+        if (ending == u"s") return elided.size() > 2 || !vowel(elided.back()) ? 2 : 1;
+        if (ending == u"n") return elided.size() <= 2 && vowel(elided.back()) ? 2 : 0;
+        if (ending == u"re" || ending == u"ll" || ending == u"ve" || ending == u"d" || ending == u"m") return 2;
+    }
+    if (ending.empty()) return elided.size() > 2 && elided.back() == u's' ? 2 : 0;
+    // Dutch writes "’s" and "’t" for "des" and "het" before a word; at the
+    // head of a text they may as well be the end of a word cut short ("ís"
+    // of "país"), and count nothing there.
+    if (elided.empty())
+        return (ending == u"s" || ending == u"t") && end < text.size() && text[end] == u' ' ? (at == 0 ? 0 : 2) : 0;
+    // French elides before "y" and before words of two letters ("qu’il",
+    // "j’ai", "d’un"), which Spanish plurals in "-ías" and "-íos" and
+    // names in "-íaz" are not.
+    const bool word =
+        ending == u"y" || (ending.size() == 2 && ending.back() != u's' && ending.back() != u'z') || ending.size() >= 3;
+    if (!word || !vowel(ending.front())) return 0;
+    if (elided.size() == 1)
+        return std::u16string_view(u"cdjlmnst").find(elided[0]) != std::u16string_view::npos ? 2 : 0;
+    return elided.ends_with(u"qu") || elided == u"un" || elided.ends_with(u"ll") ? 2 : 0;
+}
+
 // The letters beyond ASCII of a text that stand beside another letter in a
 // word, the middle dot of Catalan's "l·l" and the inverted marks that open a
 // Spanish question or exclamation ("¿Qué ...?"): where Mac OS Roman reads
 // "¿" or "·" and others a letter ("ŔQuŽ", "COLáLECCIî"), the mark is no
 // letter lost. A letter alone is no sure letter of a word ("abc í" for a
-// stray quote). The last "?" and "!" are found once: Ukrainian read as
-// Windows-1252 opens many words with "¿" ("їх"), and a search on from each
-// would be quadratic.
+// stray quote). An apostrophe that joins a word as languages write it
+// counts as much as two letters: Windows code pages write "’" where Mac OS
+// Roman has "í", and "Don’t" is likelier than "Donít" (see contraction).
+// The last "?" and "!" are found once: Ukrainian read as Windows-1252 opens
+// many words with "¿" ("їх"), and a search on from each would be quadratic.
 std::size_t lettersInWords(std::u16string_view text) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
     std::size_t count = 0;
@@ -874,6 +925,7 @@ std::size_t lettersInWords(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
+        if (c == 0x2019) count += contraction(text, i - 1);
         count += c >= 0x80 && c != 0xB5 && u_isalpha(c) &&
                  (letter(previous) || (i < text.size() && (letter(text[i]) || elision(text, i + 1, text[i], c))));
         count += c == 0xB7 && (previous | 0x20) == 'l' && i < text.size() && (text[i] | 0x20) == 'l';
@@ -1112,13 +1164,34 @@ struct Reading {
 
 // How much better the words of a reading must read as a whole to break a
 // tie (see WordFit): two triples, as one a short list of common words may
-// lack by chance.
-constexpr std::size_t kClearFit = 2;
+// lack by chance; one between readings of one family of code pages, which
+// differ in a letter or two and are weighed by the same languages' lists,
+// so that a triple more tells the language of the words around that letter
+// (Czech "Klíč" beside ISO-8859-2's "rohožkou", where Windows-1250 reads the
+// Slovak "ľ" of "rohoľkou").
+constexpr std::size_t kClearFit = 2, kClearFitInFamily = 1;
 
 // How much more the charsets of desktops are written than the ISO charsets
 // beside them.
 std::size_t desktopWeight(std::string_view charset) {
     return charset.starts_with("windows-") || charset == "KOI8-R" ? 3 : 1;
+}
+
+// The words that end in "žte", the plural imperative Czech and Slovak make
+// of their many verbs in "-žit"/"-žiť" and "-zat"/"-zať" ("položte",
+// "uložte", "ukažte", "snažte se", "opražte"). Where ISO-8859-2 reads this
+// "ž", Windows-1250 reads the Slovak "ľ", which ends an imperative of few
+// verbs ("dovoľte", "soľte"): between the two readings of one family the
+// ending tells before the desktop's weight does.
+std::size_t imperativesInZte(std::u16string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(u"te"); at != std::u16string_view::npos; at = text.find(u"te", at + 1)) {
+        if (at < 2 || (text[at - 1] != u'\u017E' && text[at - 1] != u'\u017D')) continue;
+        if (!u_isalpha(text[at - 2])) continue;
+        if (at + 2 < text.size() && u_isalpha(text[at + 2])) continue;
+        ++count;
+    }
+    return count;
 }
 
 // The reading that looks most like words: of the contenders (readings of
@@ -1215,19 +1288,26 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         const std::size_t bestLetters = lastResort && best ? lettersInWords(best->text) : 0;
         if (letters < bestLetters) continue;
         // A tie goes to the reading whose words read clearly better as a
-        // whole, then within a family to the reading more write: its letters
-        // written in more of the languages of the code page ("položnico" in
-        // ISO-8859-2 has "ž" of six languages, Windows-1250's "poloľnico" the
-        // "ľ" of Slovak alone), the code page of desktops counting thrice its
-        // ISO sibling; then to Mac OS Roman where it makes more letters of
-        // words.
+        // whole (within a family, better), then within a family to the
+        // reading more write: its letters written in more of the languages
+        // of the code page ("položnico" in ISO-8859-2 has "ž" of six
+        // languages, Windows-1250's "poloľnico" the "ľ" of Slovak alone),
+        // the code page of desktops counting thrice its ISO sibling; then to
+        // Mac OS Roman where it makes more letters of words.
         std::optional<WordFit> fit;
         if (tie && odd == bestOddity) {
             fit = fitOf(text, charset);
             if (!bestFit) bestFit = fitOf(best->text, best->charset);
-            if (bestFit->betterThan(*fit, kClearFit)) continue;
-            const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
-            if (!fit->betterThan(*bestFit, kClearFit) && !wider && letters <= bestLetters) continue;
+            const std::size_t margin = family ? kClearFitInFamily : kClearFit;
+            if (bestFit->betterThan(*fit, margin)) continue;
+            const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
+            const std::size_t bestImperatives =
+                family ? imperativesInZte(std::u16string_view(best->text).substr(0, kWeighedCharacters)) : 0;
+            const bool wider =
+                family && (imperatives != bestImperatives
+                               ? imperatives > bestImperatives
+                               : breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset));
+            if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
         }
         bestFit = fit;
         best = Reading{charset, std::move(text)};
@@ -1287,17 +1367,33 @@ bool standsAlone(UChar32 c) {
     return c != 0xFFFD && (mask & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PD_MASK | U_GC_PO_MASK)) != 0;
 }
 
+// Whether the nearest character on either side of `at` but blanks (a
+// no-break space among them, as French sets its guillemets) is a letter.
+bool besideWord(std::u16string_view text, std::size_t at) {
+    const auto blank = [](char16_t c) { return c == u' ' || c == 0xA0 || c == 0x202F; };
+    std::size_t before = at, after = at + 1;
+    while (before > 0 && blank(text[before - 1])) --before;
+    while (after < text.size() && blank(text[after])) ++after;
+    return (before > 0 && letter(text[before - 1])) || (after < text.size() && letter(text[after]));
+}
+
 // Whether the characters other than ASCII of the text read as the letters
 // of words and the signs beside them: each a letter, a sign that touches
 // one ("¿Qué", "l·l", "don’t") or one that stands alone ("30 € in all",
 // "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!") or
 // as a word of letters beyond ASCII written as words are, in small letters
-// after the first ("İş", not "АЇ"). Bytes that begin a sequence of
+// after the first ("İş", not "АЇ"). Guillemets in pairs stand around words
+// with blanks between, as French writes them ("« Bonjour », dit-il"). Bytes that begin a sequence of
 // UTF-8 cut short are letters of a word only where every character beyond
 // ASCII is a Latin letter of a word that holds letters of ASCII too, and
 // no sign stands inside one (see signsInWords): "Tomáš", not "30 â‚ in
 // all", "aâ‚b" nor "said вЂhello" (the start of a quote cut short).
 bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
+    // Guillemets in pairs, each of one kind as many pointing left as right.
+    const auto count = [&](char16_t c) { return std::size_t(std::count(text.begin(), text.end(), c)); };
+    const bool guillemets =
+        count(0xAB) == count(0xBB) && count(0x2039) == count(0x203A) && count(0xAB) + count(0x2039) != 0;
+    const auto guillemet = [](UChar32 c) { return c == 0xAB || c == 0xBB || c == 0x2039 || c == 0x203A; };
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
     bool asciiLetters = false, inWord = false;
@@ -1311,7 +1407,12 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         else
             ++i;
         if (waiting && !letter(c)) return false;
-        waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c);
+        // A blank wants no letter, nor does a closing quote after the
+        // punctuation that ends a word ("question,’", "Friday?”").
+        const bool closing = (U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 && previous < 0x80 && u_ispunct(previous);
+        waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
+                  (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
+                  !(guillemets && guillemet(c) && besideWord(text, i - 1));
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
         // An apostrophe between letters joins an elision to its word.
@@ -1455,9 +1556,9 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     const bool onlyCutShort = census.cutShort != 0 && census.illFormed == census.cutShortBytes;
     if (!best || best->charset.empty()) return std::nullopt;
     if (few) {
-        const bool lettersOfWords = readsAsLettersOfWords(best->text, onlyCutShort) ||
-                                    (!onlyCutShort && latinCapitalsOnly(best->text) &&
-                                     wordsOfItsLanguages(best->text, best->charset, 0));
+        const bool lettersOfWords =
+            readsAsLettersOfWords(best->text, onlyCutShort) ||
+            (!onlyCutShort && latinCapitalsOnly(best->text) && wordsOfItsLanguages(best->text, best->charset, 0));
         if (!lettersOfWords || (onlyCutShort && !wordsOfItsLanguages(best->text, best->charset))) return std::nullopt;
     }
     return std::move(best->charset);

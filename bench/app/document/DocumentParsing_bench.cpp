@@ -150,6 +150,16 @@ std::string windows1252Document(std::size_t bytes) {
                           bytes);
 }
 
+// Notes a word processor saved as "ANSI": curly apostrophes and quotes, a
+// dash and an ellipsis the only bytes beyond ASCII, which Mac OS Roman reads
+// as letters.
+std::string windows1252QuotesDocument(std::size_t bytes) {
+    return legacyDocument("windows-1252",
+                          u"# Mum\u2019s notes\n\nDon\u2019t forget the milk \u2014 we\u2019ll need it for "
+                          u"Saturday\u2019s \u201Cbig\u201D breakfast\u2026 The kids\u2019 bikes are in the shed.\n\n",
+                          bytes);
+}
+
 std::string windows1254Document(std::size_t bytes) {
     return legacyDocument("windows-1254",
                           u"# İş planı ve bütçe\n\nToplantı perşembe günü saat üçte. Şirketin yıllık "
@@ -264,6 +274,7 @@ BENCHMARK(BM_DecodeEncoding<utf16WithoutMark>)->Name("BM_DecodeUtf16WithoutMark"
 BENCHMARK(BM_JudgeEncoding<windows1250Document>)->Name("BM_JudgeWindows1250")->Apply(judgedSize);
 BENCHMARK(BM_JudgeEncoding<windows1251Document>)->Name("BM_JudgeWindows1251")->Apply(judgedSize);
 BENCHMARK(BM_JudgeEncoding<windows1252Document>)->Name("BM_JudgeWindows1252")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<windows1252QuotesDocument>)->Name("BM_JudgeWindows1252Quotes")->Apply(judgedSize);
 BENCHMARK(BM_JudgeEncoding<windows1254Document>)->Name("BM_JudgeWindows1254")->Apply(judgedSize);
 BENCHMARK(BM_JudgeEncoding<latin9Document>)->Name("BM_JudgeLatin9")->Apply(judgedSize);
 BENCHMARK(BM_JudgeEncoding<utf8WithStrayBytes>)->Name("BM_JudgeUtf8WithStrayBytes")->Apply(judgedSize);

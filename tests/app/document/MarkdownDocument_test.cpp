@@ -89,8 +89,9 @@ TEST(MarkdownDocumentDecoding, CapitalsWithChanceUtf8AreWindows1250) {
 // letters beyond ASCII begin a UTF-8 sequence that is cut short, a Turkish
 // word whose other readings are a lone letter of another script with
 // direction marks, names of several languages among English words, and
-// letters a neighbouring code page reads as other letters. Controls of
-// code pages the guess does not know show as no invisible character.
+// letters a neighbouring code page reads as other letters, and the curly
+// apostrophes and guillemets word processors write. Controls of code pages
+// the guess does not know show as no invisible character.
 TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
     struct Case {
         const char* charset;
@@ -144,6 +145,60 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1252", "Dewch \xE2'ch llyfrau\n", "Dewch â'ch llyfrau\n"},
         {"windows-1251", "# \xCC\xFB\n", "# Мы\n"},
         {"ISO-8859-7", "# \xCD\xE1\xE9\n", "# Ναι\n"},
+        // Apostrophes that join words are Windows-1252's, not Mac OS Roman's
+        // "í" ("Donít"), and Mac OS Roman's are its own; an "í" of Spanish
+        // stays a letter.
+        {"windows-1252", "Don\x92t forget the milk\n", "Don’t forget the milk\n"},
+        {"windows-1252", "# Mum\x92s recipe\n", "# Mum’s recipe\n"},
+        {"windows-1252", "This tool doesn\x92t need a server\n", "This tool doesn’t need a server\n"},
+        {"windows-1252",
+         "C\x92"
+         "est la vie\n",
+         "C’est la vie\n"},
+        {"windows-1252",
+         "D\x92"
+         "acord, fins dem\xE0\n",
+         "D’acord, fins demà\n"},
+        {"windows-1252", "The kids\x92 bikes are in the shed; you\x92ve got the key.\n",
+         "The kids’ bikes are in the shed; you’ve got the key.\n"},
+        {"macintosh", "We\xD5ll meet at the station, if the train isn\xD5t late.\n",
+         "We’ll meet at the station, if the train isn’t late.\n"},
+        {"macintosh",
+         "Hace d\x92"
+         "as que no llueve.\n",
+         "Hace días que no llueve.\n"},
+        // A closing quote after a word's punctuation, and no-break spaces.
+        {"windows-1252", "\x91Quick question,\x92 he wrote\n", "‘Quick question,’ he wrote\n"},
+        {"ISO-8859-15", "Prix\xA0: 12\xA0\xA4\n", "Prix\u00A0: 12\u00A0€\n"},
+        // Guillemets in pairs around words, alone beyond ASCII.
+        {"windows-1252", "\xAB Bonjour \xBB, dit-il.\n", "« Bonjour », dit-il.\n"},
+        {"ISO-8859-15", "Le panneau disait \xAB Ferm\xE9 le lundi \xBB.\n", "Le panneau disait « Fermé le lundi ».\n"},
+        // Slovene and Croatian in ISO-8859-16, not ISO-8859-15's "Kova¹" nor
+        // Windows-1252's "Vraåam".
+        {"ISO-8859-16",
+         "Gospa Kova\xB9 je rekla, da pride ob \xA8"
+         "estih.\n",
+         "Gospa Kovač je rekla, da pride ob šestih.\n"},
+        {"ISO-8859-16",
+         "Vra\xE5"
+         "am se u petak, kupi cvije\xE5"
+         "e.\n",
+         "Vraćam se u petak, kupi cvijeće.\n"},
+        // German's "ö" in Mac OS Roman and Slovene's "š" in Windows-1250 are
+        // one byte.
+        {"macintosh", "# Was wird ben\x9Atigt?\n", "# Was wird benötigt?\n"},
+        {"windows-1250", "# In\x9Apekcija jutri\n", "# Inšpekcija jutri\n"},
+        // Czech "ž" in ISO-8859-2 and Slovak "ľ" in Windows-1250 are one
+        // byte: the words around it tell.
+        {"ISO-8859-2", "Kl\xED\xE8 je pod roho\xBEkou.\n", "Klíč je pod rohožkou.\n"},
+        {"ISO-8859-2", "Mu\xBE v modr\xE9m\n", "Muž v modrém\n"},
+        {"windows-1250", "# U\xE8ite\xBE\n", "# Učiteľ\n"},
+        {"windows-1250", "Ko\xBEko to stoj\xED?\n", "Koľko to stojí?\n"},
+        // The plural imperative in "žte" is Czech and Slovak; an "ľ" before
+        // "t" elsewhere stays Slovak.
+        {"ISO-8859-2", "Opra\xBEte cibuli na m\xE1sle dozlatova\n", "Opražte cibuli na másle dozlatova\n"},
+        {"windows-1250", "Ve\xBEtrh v Nitre\n", "Veľtrh v Nitre\n"},
+        {"windows-1250", "Ve\xBEmi pekne\n", "Veľmi pekne\n"},
         // A heading of one word in Latin capitals; capitals of no word stay
         // damage.
         {"windows-1254", "# \xDD\xDE\n", "# İŞ\n"},
