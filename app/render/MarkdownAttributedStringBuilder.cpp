@@ -944,27 +944,32 @@ bool readsOtherwiseAfterArabic(QStringView text) {
     return false;
 }
 
+// Whether a character of this class is a letter with a direction or opens
+// a run of one (an embedding, override or isolate).
+bool givesDirection(QChar::Direction direction) {
+    switch (direction) {
+        case QChar::DirL:
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirLRE:
+        case QChar::DirRLE:
+        case QChar::DirLRO:
+        case QChar::DirRLO:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The start of a cell's text up to its first letter with a direction (the
 // whole of a cell of numbers and signs): what takes its order from the
 // letters before the cell.
 QStringView beforeFirstLetter(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype at = i;
-        switch (QChar::direction(codePointAt(text, i))) {
-            case QChar::DirL:
-            case QChar::DirR:
-            case QChar::DirAL:
-            case QChar::DirLRE:
-            case QChar::DirRLE:
-            case QChar::DirLRO:
-            case QChar::DirRLO:
-            case QChar::DirLRI:
-            case QChar::DirRLI:
-            case QChar::DirFSI:
-                return QStringView(text).left(at);
-            default:
-                break;
-        }
+        if (givesDirection(QChar::direction(codePointAt(text, i)))) return QStringView(text).left(i);
     }
     return text;
 }
@@ -1019,24 +1024,9 @@ bool startsWithSign(const QString& text) {
 // Whether the first letter or digit of a text is a left-to-right letter.
 bool startsLeftToRight(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        switch (QChar::direction(codePointAt(text, i))) {
-            case QChar::DirL:
-                return true;
-            case QChar::DirR:
-            case QChar::DirAL:
-            case QChar::DirEN:
-            case QChar::DirAN:
-            case QChar::DirLRE:
-            case QChar::DirRLE:
-            case QChar::DirLRO:
-            case QChar::DirRLO:
-            case QChar::DirLRI:
-            case QChar::DirRLI:
-            case QChar::DirFSI:
-                return false;
-            default:
-                break;
-        }
+        const QChar::Direction direction = QChar::direction(codePointAt(text, i));
+        if (givesDirection(direction) || direction == QChar::DirEN || direction == QChar::DirAN)
+            return direction == QChar::DirL;
     }
     return false;
 }

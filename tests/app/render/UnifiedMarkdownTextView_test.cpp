@@ -1202,20 +1202,7 @@ TEST(UnifiedMarkdownTextView, APhotographDecodedAheadIsDecodedAgainWhenTheReader
     platform::RichTextView& rich = *view.textView();
     // p2 comes near, just below the view, and its decoding begins while it
     // is off screen.
-    const platform::ChunkedDocument& document = rich.document();
-    const auto below = [&] {
-        return rich.lineRect(pictures[2]->positions().front()).top() - rich.viewport()->height();
-    };
-    for (int line = 0; line < 40; ++line) {
-        const auto found = document.find(QStringLiteral("Filler 1.%1.").arg(line), 0, document.characterCount(),
-                                         QTextDocument::FindCaseSensitively);
-        ASSERT_TRUE(found);
-        rich.scrollToPosition(found->start);
-        rich.viewport()->grab();
-        QCoreApplication::processEvents();
-        if (below() > 0 && below() < rich.viewport()->height() / 2) break;
-    }
-    ASSERT_GT(below(), 0);
+    ASSERT_NO_FATAL_FAILURE(restAbove(view, *pictures[2], 2));
     ASSERT_TRUE(waitUntil([&] { return log->has("p2"); }));
     rich.scrollToPosition(positionOfPart(view, 2));
     ASSERT_TRUE(waitUntil([&] { return !pictures[2]->showsStandIn(); }));
