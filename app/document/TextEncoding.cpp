@@ -1383,11 +1383,12 @@ bool besideWord(std::u16string_view text, std::size_t at) {
 // "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!") or
 // as a word of letters beyond ASCII written as words are, in small letters
 // after the first ("İş", not "АЇ"). Guillemets in pairs stand around words
-// with blanks between, as French writes them ("« Bonjour », dit-il"). Bytes that begin a sequence of
-// UTF-8 cut short are letters of a word only where every character beyond
-// ASCII is a Latin letter of a word that holds letters of ASCII too, and
-// no sign stands inside one (see signsInWords): "Tomáš", not "30 â‚ in
-// all", "aâ‚b" nor "said вЂhello" (the start of a quote cut short).
+// with blanks between, as French writes them ("« Bonjour », dit-il"). Bytes
+// that begin a sequence of UTF-8 cut short are letters of a word only where
+// every character beyond ASCII is a Latin letter of a word that holds
+// letters of ASCII too, and no sign stands inside one (see signsInWords):
+// "Tomáš", not "30 â‚ in all", "aâ‚b" nor "said вЂhello" (the start of a
+// quote cut short).
 bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
     // Guillemets in pairs, each of one kind as many pointing left as right.
     const auto count = [&](char16_t c) { return std::size_t(std::count(text.begin(), text.end(), c)); };

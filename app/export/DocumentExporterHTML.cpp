@@ -195,16 +195,17 @@ std::string imageElement(std::string_view url, std::string_view alt, const std::
 // The direction of the text a cell's markup shows, as a browser finds it:
 // the text between its tags (a picture's description is no part of it),
 // character references aside (they stand for signs alone here).
+// Every block of an export asks, so the text is read only up to its first
+// such letter.
 std::optional<bool> shownDirection(std::string_view html) {
-    std::string shown;
     for (std::size_t at = 0; at < html.size();) {
         const std::size_t markup = html.find_first_of("<&", at);
-        shown += html.substr(at, markup - at);
+        if (const auto direction = MarkdownBlock::Table::directionOf(html.substr(at, markup - at))) return direction;
         if (markup == std::string_view::npos) break;
         at = html.find(html[markup] == '<' ? '>' : ';', markup);
         if (at != std::string_view::npos) ++at;
     }
-    return MarkdownBlock::Table::directionOf(shown);
+    return std::nullopt;
 }
 
 // The attribute that gives a block the direction its text reads in: by the

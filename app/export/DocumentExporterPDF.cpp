@@ -311,11 +311,11 @@ void namesOnParagraphs(QTextDocument& document) {
     reformat(document, changes);
 }
 
-// Qt's HTML reader gives a heading's id to its first UTF-16 unit alone: an
-// emoji beyond the Basic Multilingual Plane at the start of a heading is cut
-// between two formats, and each half is drawn on its own as a broken
-// character ("\uFFFD\uFFFD face"). Each cluster that a change of format cuts
-// takes the format of its first character whole.
+// A change of format inside a cluster (markup that ends between a letter
+// and its combining mark, or inside an emoji beyond the Basic Multilingual
+// Plane, as a heading's names once did) draws each half on its own as a
+// broken character ("\uFFFD\uFFFD face"). Each cluster that a change of
+// format cuts takes the format of its first character whole.
 void keepClustersWhole(QTextDocument& document) {
     std::vector<Reformat> changes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -969,7 +969,8 @@ bool givesDirection(QChar::Direction direction) {
 // letters before the cell.
 QStringView beforeFirstLetter(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (givesDirection(QChar::direction(codePointAt(text, i)))) return QStringView(text).left(i);
+        const qsizetype at = i;
+        if (givesDirection(QChar::direction(codePointAt(text, i)))) return QStringView(text).left(at);
     }
     return text;
 }
