@@ -873,8 +873,12 @@ std::size_t signsInWords(std::u16string_view text) {
 // more, a plural only of three letters or more. An ending "s" after a word
 // of two letters ending in a vowel ("He’s", but "pa’s" for "país") counts 1,
 // and leaves the words around it to tell.
-std::size_t contraction(std::u16string_view text, std::size_t at) {
-    const auto latin = [](char16_t c) { return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN); };
+bool latinLetter(char16_t c) {
+    return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN);
+}
+
+std::size_t listedContraction(std::u16string_view text, std::size_t at) {
+    const auto latin = latinLetter;
     std::size_t start = at, end = at + 1;
     while (start > 0 && latin(text[start - 1])) --start;
     while (end < text.size() && latin(text[end])) ++end;
@@ -908,6 +912,27 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
     return elided.ends_with(u"qu") || elided == u"un" || elided.ends_with(u"ll") ? 2 : 0;
 }
 
+// How surely the apostrophe at `at` joins a word: as its shape says (see
+// listedContraction), else by the letter model of the words on each side.
+// Mac OS Roman reads the byte of Windows' apostrophe as "í": where no common
+// word of a language written in it holds "í" between the letters around the
+// apostrophe, the words read as words only with the apostrophe ("o’clock",
+// "aujourd’hui", "Mae’n", "Hallowe’en", "’til", "po’ di" are no "oíclock",
+// "aujourdíhui", "Maeín"), and it counts 2; where one does, the letter may be
+// the word's own ("Martín", "días", "país", "oír") and it counts nothing. An
+// apostrophe at the head of a text counts nothing, as it may be the end of a
+// word cut short.
+std::size_t contraction(std::u16string_view text, std::size_t at) {
+    if (const std::size_t listed = listedContraction(text, at)) return listed;
+    std::size_t start = at, end = at + 1;
+    while (start > 0 && latinLetter(text[start - 1])) --start;
+    while (end < text.size() && latinLetter(text[end])) ++end;
+    if (at == 0 || end - start == 1) return 0;
+    std::u16string word(text.substr(start, end - start));
+    word[at - start] = u'\u00ED';
+    return wordsHoldLetter(word, at - start, "macintosh") ? 0 : 2;
+}
+
 // The letters beyond ASCII of a text that stand beside another letter in a
 // word, the middle dot of Catalan's "l·l" and the inverted marks that open a
 // Spanish question or exclamation ("¿Qué ...?"): where Mac OS Roman reads
@@ -926,7 +951,14 @@ std::size_t lettersInWords(std::u16string_view text) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
         if (c == 0x2019) count += contraction(text, i - 1);
-        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) &&
+        // A capital after a small letter, or one that begins two capitals
+        // before small letters, is no letter of a word as words are written
+        // ("GeldÉ", "ÒBack": Windows-1252's reading of Mac OS Roman's
+        // ellipsis and opening quote).
+        const bool miscased =
+            u_isupper(c) && (u_islower(previous) || (!letter(previous) && i + 1 < text.size() &&
+                                                     u_isupper(text[i]) && u_islower(text[i + 1])));
+        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) && !miscased &&
                  (letter(previous) || (i < text.size() && (letter(text[i]) || elision(text, i + 1, text[i], c))));
         count += c == 0xB7 && (previous | 0x20) == 'l' && i < text.size() && (text[i] | 0x20) == 'l';
         if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i])) {
