@@ -958,7 +958,13 @@ std::size_t lettersInWords(std::u16string_view text) {
         const bool miscased =
             u_isupper(c) && (u_islower(previous) || (!letter(previous) && i + 1 < text.size() &&
                                                      u_isupper(text[i]) && u_islower(text[i + 1])));
-        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) && !miscased &&
+        // Nor is one beside a letter of another script ("زBack", Windows-1256's
+        // reading of Mac OS Roman's opening quote).
+        const auto otherScript = [&](UChar32 x) {
+            return letter(x) && x != 0xB5 && scriptInWord(x) != scriptInWord(c) && scriptInWord(x) > USCRIPT_INHERITED;
+        };
+        const bool stranger = otherScript(previous) || (i < text.size() && otherScript(text[i]));
+        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) && !miscased && !stranger &&
                  (letter(previous) || (i < text.size() && (letter(text[i]) || elision(text, i + 1, text[i], c))));
         count += c == 0xB7 && (previous | 0x20) == 'l' && i < text.size() && (text[i] | 0x20) == 'l';
         if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i])) {
@@ -967,6 +973,90 @@ std::size_t lettersInWords(std::u16string_view text) {
         }
         previous = c;
     }
+    return count;
+}
+
+// The signs beyond ASCII of a text that stand where texts write them: quotes
+// in pairs that hug the words they open and close ("“Back soon,” she said",
+// "„Bis morgen“", "»Bis morgen!«", "‘quiet room’") or stand apart from them
+// as French sets guillemets ("« Bonjour »"), an ellipsis after a word, a
+// dash between blanks or between digits ("10–12"), a degree sign after a
+// number, a currency sign beside one, a bullet that opens a line and a
+// trade mark after a word. Word processors write these; Mac OS Roman and
+// Windows-1252 read each other's as capitals beside words or alone ("ÒBack
+// soon,Ó", "180 ¡C", "10Ð12", "GeldÉ"), which are no letters of words. Where
+// Mac OS Roman, the last resort, is weighed, these count beside the letters
+// of words (see lettersInWords).
+std::size_t signsInPlace(std::u16string_view text) {
+    const auto at = [&](std::size_t k) -> char16_t { return k < text.size() ? text[k] : u' '; };
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; };
+    const auto wordy = [](char16_t c) { return u_isalnum(c) != 0; };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const auto punctuation = [](char16_t c) { return c < 0x80 && u_ispunct(c); };
+    // Quotes that open a word and close one, by kind: double, single,
+    // guillemets.
+    std::array<std::size_t, 3> opening{}, closing{};
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        if (c < 0x80) continue;
+        const char16_t before = k == 0 ? u' ' : text[k - 1];
+        const char16_t after = at(k + 1);
+        const bool opens = (blank(before) || punctuation(before)) && wordy(after);
+        const bool closes = (wordy(before) || punctuation(before)) && (blank(after) || punctuation(after));
+        switch (c) {
+            case 0x201C:  // “ opens, and closes after „
+                opening[0] += opens;
+                closing[0] += closes;
+                break;
+            case 0x201E:
+                opening[0] += opens;
+                break;
+            case 0x201D:
+                closing[0] += closes;
+                break;
+            case 0x2018:
+                opening[1] += opens;
+                break;
+            case 0x2019:
+                closing[1] += closes && !wordy(after);
+                break;
+            case 0xAB:
+            case 0xBB: {
+                // Either way round, with or without a blank inside.
+                const bool apartOpens = blank(after) && wordy(at(k + 2)) && (blank(before) || k == 0);
+                const bool apartCloses = blank(before) && k >= 2 && (wordy(text[k - 2]) || punctuation(text[k - 2]));
+                opening[2] += opens || apartOpens;
+                closing[2] += (closes || apartCloses) && !(opens || apartOpens);
+                break;
+            }
+            case 0x2026:
+                count += wordy(before) || punctuation(before);
+                break;
+            case 0x2013:
+            case 0x2014:
+                count += (blank(before) && blank(after)) || (digit(before) && digit(after));
+                break;
+            case 0xB0:
+                count += digit(before) || (blank(before) && k >= 2 && digit(text[k - 2]));
+                break;
+            case 0x20AC:
+            case 0xA3:
+                count += digit(after) || digit(before) || (blank(after) && digit(at(k + 2))) ||
+                         (blank(before) && k >= 2 && digit(text[k - 2]));
+                break;
+            case 0x2022:
+                count += (k == 0 || before == u'\n') && blank(after);
+                break;
+            case 0x2122:
+            case 0xAE:
+                count += wordy(before) && u_isalpha(before);
+                break;
+            default:
+                break;
+        }
+    }
+    for (std::size_t kind = 0; kind < opening.size(); ++kind) count += 2 * std::min(opening[kind], closing[kind]);
     return count;
 }
 
@@ -1086,7 +1176,9 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
         } else if (k.letter && !k.alpha) {
             // A combining mark after no letter.
             odd += 4;
-        } else if ((loneSign(c) && previous.letter && !markAfterWord(c)) || (loneSign(previous.c) && k.letter)) {
+        } else if ((loneSign(c) && previous.letter && !markAfterWord(c)) ||
+                   (loneSign(previous.c) && k.letter && previous.c != 0xB0)) {
+            // The degree sign goes before the letter of its unit ("180 °C").
             odd += 2;
         }
         // Signs between two letters, one of them no word holds there
@@ -1316,8 +1408,9 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         const std::size_t plain = same ? bestPlainOddity : oddity(text, enough - odd);
         odd += plain;
         if (odd >= enough || (same && odd == bestOddity)) continue;
-        const std::size_t letters = lastResort && best ? lettersInWords(text) : 0;
-        const std::size_t bestLetters = lastResort && best ? lettersInWords(best->text) : 0;
+        const std::size_t letters = lastResort && best ? lettersInWords(text) + signsInPlace(text) : 0;
+        const std::size_t bestLetters =
+            lastResort && best ? lettersInWords(best->text) + signsInPlace(best->text) : 0;
         if (letters < bestLetters) continue;
         // A tie goes to the reading whose words read clearly better as a
         // whole (within a family, better), then within a family to the
@@ -1404,7 +1497,10 @@ bool standsAlone(UChar32 c) {
 bool besideWord(std::u16string_view text, std::size_t at) {
     const auto blank = [](char16_t c) { return c == u' ' || c == 0xA0 || c == 0x202F; };
     std::size_t before = at, after = at + 1;
-    while (before > 0 && blank(text[before - 1])) --before;
+    // A closing guillemet may follow the punctuation that ends the words it
+    // closes ("»Bis morgen!«").
+    while (before > 0 && (blank(text[before - 1]) || (text[before - 1] < 0x80 && u_ispunct(text[before - 1]))))
+        --before;
     while (after < text.size() && blank(text[after])) ++after;
     return (before > 0 && letter(text[before - 1])) || (after < text.size() && letter(text[after]));
 }
@@ -1439,7 +1535,8 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
             U16_NEXT(text.data(), i, text.size(), c);
         else
             ++i;
-        if (waiting && !letter(c)) return false;
+        // An apostrophe may stand for a century's digits ("the ’90s").
+        if (waiting && !letter(c) && !(previous == 0x2019 && c >= '0' && c <= '9')) return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation that ends a word ("question,’", "Friday?”").
         const bool closing = (U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 && previous < 0x80 && u_ispunct(previous);
