@@ -247,7 +247,17 @@ constexpr LanguageTable kLanguages[] = {
      "andrés tomás nicolás joaquín iván óscar ramón agustín almería málaga córdoba cádiz león "
      "jaén ávila cáceres oír oído había habían tenía tenían hacía decía podía quería sabía "
      "vivía salía veía creía leía traía caía seguía sentía todavía tío tía río frío envío mío mía "
-     "policía economía alegría energía tecnología"},
+     "policía economía alegría energía tecnología período maíz raíz reír freír sonreír leí reí leído "
+     "creído traído caída lío crío vacío desvío sandía mediodía vía cortesía garantía librería "
+     "panadería carnicería pescadería frutería cafetería lavandería mayoría batería categoría "
+     "fotografía química física político crítica típico clínica síntoma línea límite mínimo "
+     "máximo vídeo tímido artículo índice íntimo ahí allí ají esquí rubí maniquí salí comí viví "
+     "escribí recibí decidí sentí pedí subí abrí seguí conseguí vivía comía escribía conocía "
+     "parecía debía servía venía salían hacían decían podría sería haría diría gustaría "
+     "encantaría querría tendría rocío efraín volví viví perdí corrí metí conocí elegí "
+     "traía caía sabían tenías habías querías vivían salía tíos tías ríos "
+     "fríos envíos guía guías confía confío varía enfría cría sonríe reímos oímos oía oían "
+     "vehículos política políticos línea líneas límites íntima"},
     {Script::latin, kWestern, "ãçáéóíêúªº|âõàôü",  // Portuguese
      "ão ãe ã_ ãs çã sã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
      "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
@@ -273,7 +283,10 @@ constexpr LanguageTable kLanguages[] = {
      "após pôr pôde ônibus vovô negócio negócios sábado próximo próxima rápido rápida lâmpada "
      "câmara câmera pêssego bebê férias açúcar órgão órgãos bênção joão joões antónio antônio "
      "josé conceição luís sebastião estêvão simões guimarães magalhães brasília amazônia "
-     "paraná maranhão saí caí aí saída ruído incluído construído juíza países luísa"},
+     "paraná maranhão saí caí aí saída ruído incluído construído juíza países luísa juízo proíbe "
+     "egoísta início difícil possível incrível nível líquido índice vírus crítica polícia notícia "
+     "ofício edifício exercício sítio mínimo príncipe vídeo vício saímos distribuído raízes "
+     "contribuí destruído atraí constituído"},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù sù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
@@ -301,7 +314,9 @@ constexpr LanguageTable kLanguages[] = {
      "última públic pública fàcil difícil útil mòbil telèfon número càmera època pèsol cèntim "
      "ciència història església escòcia mèxic àvia àpat col·legi col·lecció il·lusió cèl·lula "
      "paral·lel intel·ligent vés anàvem érem éreu fóssim dóna dónes vénen sé té fórmula només "
-     "dinàmic elèctric metàl·lic pàrquing menú cafè bé núria mònica àlex país països"},
+     "dinàmic elèctric metàl·lic pàrquing menú cafè bé núria mònica àlex país països veí veïna "
+     "raïm veïns policia difícil fàcil límit mínim vídeo història rellotgeria llibreria "
+     "perruqueria sí aquí tí sentí sortí veí veïnat marí"},
     {Script::latin, kWestern, "ëé|ïèöüáó",  // Dutch
      "ië eë oë uë ën ël ër ës ët ë_ éé _é é_ én fé ré té eï oï aï ïn ïs "
      "ïe oö eö ör öp eü ün",

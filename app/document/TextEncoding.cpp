@@ -898,9 +898,11 @@ std::size_t listedContraction(std::u16string_view text, std::size_t at) {
     if (ending.empty()) return elided.size() > 2 && elided.back() == u's' ? 2 : 0;
     // Dutch writes "’s" and "’t" for "des" and "het" before a word; at the
     // head of a text they may as well be the end of a word cut short ("ís"
-    // of "país"), and count nothing there.
+    // of "país"), and count only before a capital there ("’s Middags").
     if (elided.empty())
-        return (ending == u"s" || ending == u"t") && end < text.size() && text[end] == u' ' ? (at == 0 ? 0 : 2) : 0;
+        return (ending == u"s" || ending == u"t") && end < text.size() && text[end] == u' '
+                   ? (at != 0 || (end + 1 < text.size() && u_isupper(text[end + 1])) ? 2 : 0)
+                   : 0;
     // French elides before "y" and before words of two letters ("qu’il",
     // "j’ai", "d’un"), which Spanish plurals in "-ías" and "-íos" and
     // names in "-íaz" are not.
@@ -924,12 +926,15 @@ std::size_t listedContraction(std::u16string_view text, std::size_t at) {
 // word cut short.
 std::size_t contraction(std::u16string_view text, std::size_t at) {
     if (const std::size_t listed = listedContraction(text, at)) return listed;
+    // The word Mac OS Roman makes, through the apostrophes beside it ("’n’"
+    // as "íní").
+    const auto inWord = [](char16_t c) { return latinLetter(c) || c == 0x2019; };
     std::size_t start = at, end = at + 1;
-    while (start > 0 && latinLetter(text[start - 1])) --start;
-    while (end < text.size() && latinLetter(text[end])) ++end;
+    while (start > 0 && inWord(text[start - 1])) --start;
+    while (end < text.size() && inWord(text[end])) ++end;
     if (at == 0 || end - start == 1) return 0;
     std::u16string word(text.substr(start, end - start));
-    word[at - start] = u'\u00ED';
+    std::replace(word.begin(), word.end(), u'\u2019', u'\u00ED');
     return wordsHoldLetter(word, at - start, "macintosh") ? 0 : 2;
 }
 
@@ -981,8 +986,8 @@ std::size_t lettersInWords(std::u16string_view text) {
 // "„Bis morgen“", "»Bis morgen!«", "‘quiet room’") or stand apart from them
 // as French sets guillemets ("« Bonjour »"), an ellipsis after a word, a
 // dash between blanks or between digits ("10–12"), a degree sign after a
-// number, a currency sign beside one, a bullet that opens a line and a
-// trade mark after a word. Word processors write these; Mac OS Roman and
+// number, a currency sign beside one, a bullet between blanks and a trade
+// mark after a word. Word processors write these; Mac OS Roman and
 // Windows-1252 read each other's as capitals beside words or alone ("ÒBack
 // soon,Ó", "180 ¡C", "10Ð12", "GeldÉ"), which are no letters of words. Where
 // Mac OS Roman, the last resort, is weighed, these count beside the letters
@@ -1046,7 +1051,7 @@ std::size_t signsInPlace(std::u16string_view text) {
                          (blank(before) && k >= 2 && digit(text[k - 2]));
                 break;
             case 0x2022:
-                count += (k == 0 || before == u'\n') && blank(after);
+                count += (k == 0 || blank(before)) && blank(after);
                 break;
             case 0x2122:
             case 0xAE:
@@ -1421,18 +1426,24 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // Mac OS Roman where it makes more letters of words.
         std::optional<WordFit> fit;
         if (tie && odd == bestOddity) {
-            fit = fitOf(text, charset);
-            if (!bestFit) bestFit = fitOf(best->text, best->charset);
-            const std::size_t margin = family ? kClearFitInFamily : kClearFit;
-            if (bestFit->betterThan(*fit, margin)) continue;
-            const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
-            const std::size_t bestImperatives =
-                family ? imperativesInZte(std::u16string_view(best->text).substr(0, kWeighedCharacters)) : 0;
-            const bool wider =
-                family && (imperatives != bestImperatives
-                               ? imperatives > bestImperatives
-                               : breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset));
-            if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
+            // Signs where texts write them tell first: guillemets around
+            // words ("«a casa amarela»") are no Slovak "Ťa … amarelať".
+            const std::size_t placed = signsInPlace(text), bestPlaced = signsInPlace(best->text);
+            if (placed < bestPlaced) continue;
+            if (placed == bestPlaced) {
+                fit = fitOf(text, charset);
+                if (!bestFit) bestFit = fitOf(best->text, best->charset);
+                const std::size_t margin = family ? kClearFitInFamily : kClearFit;
+                if (bestFit->betterThan(*fit, margin)) continue;
+                const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
+                const std::size_t bestImperatives =
+                    family ? imperativesInZte(std::u16string_view(best->text).substr(0, kWeighedCharacters)) : 0;
+                const bool wider =
+                    family && (imperatives != bestImperatives
+                                   ? imperatives > bestImperatives
+                                   : breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset));
+                if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
+            }
         }
         bestFit = fit;
         best = Reading{charset, std::move(text)};
@@ -1526,6 +1537,8 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
     bool asciiLetters = false, inWord = false;
+    // Whether a character beyond ASCII tells a charset.
+    bool telling = false;
     // Whether each character beyond ASCII is a letter of a word of one
     // script that holds letters of ASCII too, and the word so far.
     bool allInWords = true, wordAscii = false, wordBeyond = false, wordMixed = false;
@@ -1539,7 +1552,16 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         if (waiting && !letter(c) && !(previous == 0x2019 && c >= '0' && c <= '9')) return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation that ends a word ("question,’", "Friday?”").
-        const bool closing = (U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 && previous < 0x80 && u_ispunct(previous);
+        // German closes with "“" what it opens with "„", after a digit too
+        // ("„Wir kommen um 8“").
+        const bool closing = ((U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 || c == 0x201C) && previous < 0x80 &&
+                             (u_ispunct(previous) || (previous >= '0' && previous <= '9'));
+        // A no-break space between blanks binds nothing: alone it is a stray
+        // byte, no sign of a charset ("a \xA0 b", "a \x9A b").
+        const auto asciiBlank = [](UChar32 x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; };
+        const bool idleSpace = c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) != 0 && asciiBlank(previous) &&
+                               (i >= text.size() || asciiBlank(text[i]));
+        telling = telling || (c >= 0x80 && !idleSpace);
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
                   (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
                   !(guillemets && guillemet(c) && besideWord(text, i - 1));
@@ -1560,7 +1582,7 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         }
         previous = c;
     }
-    if (waiting || !(asciiLetters || inWord)) return false;
+    if (waiting || !telling || !(asciiLetters || inWord)) return false;
     return !cutShort || (allInWords && signsInWords(text) == 0);
 }
 
