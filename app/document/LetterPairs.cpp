@@ -258,7 +258,7 @@ constexpr LanguageTable kLanguages[] = {
      "traía caía sabían tenías habías querías vivían salía tíos tías ríos "
      "fríos envíos guía guías confía confío varía enfría cría sonríe reímos oímos oía oían "
      "vehículos política políticos línea líneas límites íntima"},
-    {Script::latin, kWestern, "ãçáéóíêúªº|âõàôü",  // Portuguese
+    {Script::latin, kWestern, "ãçáéóíêúàªº|âõôü",  // Portuguese
      "ão ãe ã_ ãs çã sã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
      "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
      "çá ár ás án ál ác ág ám áb áf áp át áv áx áq ád áu ái é_ té ré cé "
