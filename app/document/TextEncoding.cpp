@@ -1005,12 +1005,15 @@ std::size_t signsInPlace(std::u16string_view text) {
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char16_t c = text[k];
         if (c < 0x80) continue;
-        const char16_t before = k == 0 ? u' ' : text[k - 1];
-        const char16_t after = at(k + 1);
+        // The characters before and after, and the ones past a blank there.
+        const char16_t before = k == 0 ? u' ' : text[k - 1], beyondBefore = k < 2 ? u' ' : text[k - 2];
+        const char16_t after = at(k + 1), beyondAfter = at(k + 2);
         const bool opens = (blank(before) || punctuation(before)) && wordy(after);
         const bool closes = (wordy(before) || punctuation(before)) && (blank(after) || punctuation(after));
+        const bool numberBefore = digit(before) || (blank(before) && digit(beyondBefore));
+        const bool numberAfter = digit(after) || (blank(after) && digit(beyondAfter));
         switch (c) {
-            case 0x201C:  // “ opens, and closes after „
+            case 0x201C:  // opens, and closes after "„"
                 opening[0] += opens;
                 closing[0] += closes;
                 break;
@@ -1024,15 +1027,15 @@ std::size_t signsInPlace(std::u16string_view text) {
                 opening[1] += opens;
                 break;
             case 0x2019:
-                closing[1] += closes && !wordy(after);
+                closing[1] += closes;
                 break;
             case 0xAB:
             case 0xBB: {
-                // Either way round, with or without a blank inside.
-                const bool apartOpens = blank(after) && wordy(at(k + 2)) && (blank(before) || k == 0);
-                const bool apartCloses = blank(before) && k >= 2 && (wordy(text[k - 2]) || punctuation(text[k - 2]));
-                opening[2] += opens || apartOpens;
-                closing[2] += (closes || apartCloses) && !(opens || apartOpens);
+                // Either way round, hugging the words or apart from them.
+                const bool opensApart = blank(before) && blank(after) && wordy(beyondAfter);
+                const bool closesApart = blank(before) && (wordy(beyondBefore) || punctuation(beyondBefore));
+                opening[2] += opens || opensApart;
+                closing[2] += (closes || closesApart) && !(opens || opensApart);
                 break;
             }
             case 0x2026:
@@ -1043,19 +1046,18 @@ std::size_t signsInPlace(std::u16string_view text) {
                 count += (blank(before) && blank(after)) || (digit(before) && digit(after));
                 break;
             case 0xB0:
-                count += digit(before) || (blank(before) && k >= 2 && digit(text[k - 2]));
+                count += numberBefore;
                 break;
             case 0x20AC:
             case 0xA3:
-                count += digit(after) || digit(before) || (blank(after) && digit(at(k + 2))) ||
-                         (blank(before) && k >= 2 && digit(text[k - 2]));
+                count += numberBefore || numberAfter;
                 break;
             case 0x2022:
-                count += (k == 0 || blank(before)) && blank(after);
+                count += blank(before) && blank(after);
                 break;
             case 0x2122:
             case 0xAE:
-                count += wordy(before) && u_isalpha(before);
+                count += u_isalpha(before) != 0;
                 break;
             default:
                 break;
