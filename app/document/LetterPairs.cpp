@@ -257,7 +257,19 @@ constexpr LanguageTable kLanguages[] = {
      "encantaría querría tendría rocío efraín volví viví perdí corrí metí conocí elegí "
      "traía caía sabían tenías habías querías vivían salía tíos tías ríos "
      "fríos envíos guía guías confía confío varía enfría cría sonríe reímos oímos oía oían "
-     "vehículos política políticos línea líneas límites íntima"},
+     "vehículos política políticos línea líneas límites íntima vivíamos teníamos sabíamos "
+     "íbamos decíamos hacíamos podíamos queríamos creíamos leíamos veíamos salíamos comíamos "
+     "envía envían envíalo envíame fíjate fíjese cuídate cuídese límpialo límpiala víspera "
+     "específico específica pacífico científico magnífico tráfico gráfico íntegro píldora "
+     "sílaba sílabas heroína egoísta egoísmo faísca juicio cocaína ataúd matías tobías elías "
+     "isaías jeremías ríos ríe ríen reírse sonríen fríe fríen guíame confíe lía líos mías "
+     "míos tías púa ríete huía huían incluía incluían construía distribuía destruía oír oíste "
+     "oído oídos prohíbe prohíben reúne rehíce cafeína proteína vendría saldría pondría "
+     "sentía sentían dormía dormían pedía pedían seguían servían decidía escribían recibía "
+     "pertenecía parecían conocían muchísimo muchísima muchísimos buenísimo rapidísimo "
+     "carísimo riquísimo grandísimo facilísimo ridículo ridícula artículo artículos benítez "
+     "domínguez ramírez díez cómico químico físico lógico mínima mínimos crítico típica "
+     "típicos"},
     {Script::latin, kWestern, "ãçáéóíêúàªº|âõôü",  // Portuguese
      "ão ãe ã_ ãs çã sã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
      "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
@@ -286,7 +298,11 @@ constexpr LanguageTable kLanguages[] = {
      "paraná maranhão saí caí aí saída ruído incluído construído juíza países luísa juízo proíbe "
      "egoísta início difícil possível incrível nível líquido índice vírus crítica polícia notícia "
      "ofício edifício exercício sítio mínimo príncipe vídeo vício saímos distribuído raízes "
-     "contribuí destruído atraí constituído"},
+     "contribuí destruído atraí constituído heloísa faísca saíram caíram saía saíam caía "
+     "possuía possuíam incluía incluíam construí juíz juíza egoísmo balaústre proíbem "
+     "distribuía traíra ciúme ciúmes viúva saúde saída saídas caíste saíste raíz gaúcho "
+     "aí daí vídeos sítios ofícios princípio início inícios edifícios líquidos tímido "
+     "rápido difíceis possíveis "},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù sù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
@@ -1067,13 +1083,10 @@ bool wordsHoldLetter(std::u16string_view word, std::size_t at, std::string_view 
         if (letter.script != Script::latin) return false;
         slots[k] = tripleSlot(letter);
     }
-    std::uint32_t holders = ~std::uint32_t(0);
-    for (std::size_t k = 0; k < 3; ++k) {
-        // A triple past the word's edge on both sides ("_í_") is the letter
-        // alone, a word of one letter.
-        if ((k == 0 && at == 0) || (k == 2 && at + 1 == word.size())) continue;
-        holders &= wordsHolding(tripleKey(slots[k], slots[k + 1], slots[k + 2]));
-    }
+    const auto holding = [&](std::size_t k) { return wordsHolding(tripleKey(slots[k], slots[k + 1], slots[k + 2])); };
+    std::uint32_t holders = holding(1);
+    if (at + 1 < word.size()) holders &= holding(2);
+    if (at > 0) holders &= holding(0);
     const std::uint8_t charsets = charsetsOf(charset);
     for (const Language& language : languages())
         if ((language.charsets & charsets) != 0 && (language.wordsBit & holders) != 0) return true;

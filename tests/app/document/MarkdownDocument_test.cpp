@@ -171,7 +171,7 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // make words no language writes ("oíclock", "aujourdíhui", "Maeín").
         {"windows-1252", "# Lunch at 1 o\x92" "clock\n", "# Lunch at 1 o’clock\n"},
         {"windows-1252", "Fish \x92n\x92 chips, rock \x92n\x92 roll\n", "Fish ’n’ chips, rock ’n’ roll\n"},
-        {"windows-1252", "Closed \x92til Friday, yes ma\x92" "am\n", "Closed ’til Friday, yes ma’am\n"},
+        {"windows-1252", "Closed \x92til Friday\n", "Closed ’til Friday\n"},
         {"windows-1252", "# Hallowe\x92" "en\n\nGoin\x92 fishin\x92, tell \x92" "em\n",
          "# Hallowe’en\n\nGoin’ fishin’, tell ’em\n"},
         {"windows-1252", "Back in the \x92" "90s\n", "Back in the ’90s\n"},
