@@ -933,6 +933,13 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
     while (start > 0 && inWord(text[start - 1])) --start;
     while (end < text.size() && inWord(text[end])) ++end;
     if (at == 0 || end - start == 1) return 0;
+    // Between two consonants the languages that write the apostrophe put it
+    // only before the endings listed, where Spanish and Portuguese write "í"
+    // in many words ("vínculo", "círculo", "Lídia", "Patrícia").
+    const auto consonant = [](char16_t c) {
+        return c < 0x80 && u_isalpha(c) && std::u16string_view(u"aeiouyhAEIOUYH").find(c) == std::u16string_view::npos;
+    };
+    if (at + 1 < text.size() && consonant(text[at - 1]) && consonant(text[at + 1])) return 0;
     std::u16string word(text.substr(start, end - start));
     std::replace(word.begin(), word.end(), u'\u2019', u'\u00ED');
     return wordsHoldLetter(word, at - start, "macintosh") ? 0 : 2;
