@@ -935,11 +935,20 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
     if (at == 0 || end - start == 1) return 0;
     // Between two consonants the languages that write the apostrophe put it
     // only before the endings listed, where Spanish and Portuguese write "í"
-    // in many words ("vínculo", "círculo", "Lídia", "Patrícia").
-    const auto consonant = [](char16_t c) {
-        return c < 0x80 && u_isalpha(c) && std::u16string_view(u"aeiouyhAEIOUYH").find(c) == std::u16string_view::npos;
+    // in many words ("vínculo", "círculo", "Lídia", "Patrícia", "hífen"); an
+    // "h" after it stands for a vowel, as French elides before it
+    // ("aujourd’hui").
+    const auto consonant = [](char16_t c, bool orH) {
+        return c < 0x80 && u_isalpha(c) &&
+               std::u16string_view(orH ? u"aeiouyAEIOUY" : u"aeiouyhAEIOUYH").find(c) == std::u16string_view::npos;
     };
-    if (at + 1 < text.size() && consonant(text[at - 1]) && consonant(text[at + 1])) return 0;
+    if (at + 1 < text.size() && consonant(text[at - 1], true) && consonant(text[at + 1], false)) return 0;
+    // Nor after a word of three letters or more before "a", "o", "as" or
+    // "os" that end a word: Spanish and Portuguese end many words in "ía" and
+    // "ío" ("encía", "sequía", "Tobías", "envíos").
+    std::u16string rest;
+    for (std::size_t k = at + 1; k < end; ++k) rest += char16_t(u_tolower(text[k]));
+    if (at - start >= 3 && (rest == u"a" || rest == u"o" || rest == u"as" || rest == u"os")) return 0;
     std::u16string word(text.substr(start, end - start));
     std::replace(word.begin(), word.end(), u'\u2019', u'\u00ED');
     return wordsHoldLetter(word, at - start, "macintosh") ? 0 : 2;
