@@ -185,6 +185,8 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"macintosh", "El pa\x92s entero lo vio.\n", "El país entero lo vio.\n"},
         {"macintosh", "Hace d\x92" "as que no veo a D\x92" "az.\n", "Hace días que no veo a Díaz.\n"},
         {"macintosh", "No puedo o\x92r nada.\n", "No puedo oír nada.\n"},
+        {"macintosh", "A L\x92" "dia chegou.\n", "A Lídia chegou.\n"},
+        {"macintosh", "La enc\x92" "a me duele.\n", "La encía me duele.\n"},
         // Guillemets that hug their words; Mac OS Roman's signs beside its
         // letters.
         {"windows-1252", "Chamavam-lhe \xAB" "a casa amarela\xBB.\n", "Chamavam-lhe «a casa amarela».\n"},
