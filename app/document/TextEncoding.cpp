@@ -859,6 +859,11 @@ std::size_t signsInWords(std::u16string_view text) {
         [&](std::size_t k) { return scriptInWord(characters[k]); });
 }
 
+// A letter of a Latin word, of ASCII or beyond.
+bool latinLetter(char16_t c) {
+    return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN);
+}
+
 // How surely the apostrophe at `at` joins a word as English, French,
 // Italian, Catalan and Dutch write it: 2 before a short ending of English
 // ("don’t", "Mum’s", "we’re", "I’ll", "they’ve", "she’d", "I’m") or of Dutch
@@ -873,10 +878,6 @@ std::size_t signsInWords(std::u16string_view text) {
 // more, a plural only of three letters or more. An ending "s" after a word
 // of two letters ending in a vowel ("He’s", but "pa’s" for "país") counts 1,
 // and leaves the words around it to tell.
-bool latinLetter(char16_t c) {
-    return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN);
-}
-
 std::size_t listedContraction(std::u16string_view text, std::size_t at) {
     const auto latin = latinLetter;
     std::size_t start = at, end = at + 1;
@@ -921,9 +922,10 @@ std::size_t listedContraction(std::u16string_view text, std::size_t at) {
 // apostrophe, the words read as words only with the apostrophe ("o’clock",
 // "aujourd’hui", "Mae’n", "Hallowe’en", "’til", "po’ di" are no "oíclock",
 // "aujourdíhui", "Maeín"), and it counts 2; where one does, the letter may be
-// the word's own ("Martín", "días", "país", "oír") and it counts nothing. An
-// apostrophe at the head of a text counts nothing, as it may be the end of a
-// word cut short.
+// the word's own ("Martín", "días", "país", "oír") and it counts nothing, as
+// it does in the shapes many Spanish and Portuguese words have that a list
+// of common words cannot all hold (see below). An apostrophe at the head of
+// a text counts nothing, as it may be the end of a word cut short.
 std::size_t contraction(std::u16string_view text, std::size_t at) {
     if (const std::size_t listed = listedContraction(text, at)) return listed;
     // The word Mac OS Roman makes, through the apostrophes beside it ("’n’"
@@ -976,9 +978,8 @@ std::size_t lettersInWords(std::u16string_view text) {
         // before small letters, is no letter of a word as words are written
         // ("GeldÉ", "ÒBack": Windows-1252's reading of Mac OS Roman's
         // ellipsis and opening quote).
-        const bool miscased =
-            u_isupper(c) && (u_islower(previous) || (!letter(previous) && i + 1 < text.size() &&
-                                                     u_isupper(text[i]) && u_islower(text[i + 1])));
+        const bool miscased = u_isupper(c) && (u_islower(previous) || (!letter(previous) && i + 1 < text.size() &&
+                                                                       u_isupper(text[i]) && u_islower(text[i + 1])));
         // Nor is one beside a letter of another script ("زBack", Windows-1256's
         // reading of Mac OS Roman's opening quote).
         const auto otherScript = [&](UChar32 x) {
@@ -1432,8 +1433,7 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         odd += plain;
         if (odd >= enough || (same && odd == bestOddity)) continue;
         const std::size_t letters = lastResort && best ? lettersInWords(text) + signsInPlace(text) : 0;
-        const std::size_t bestLetters =
-            lastResort && best ? lettersInWords(best->text) + signsInPlace(best->text) : 0;
+        const std::size_t bestLetters = lastResort && best ? lettersInWords(best->text) + signsInPlace(best->text) : 0;
         if (letters < bestLetters) continue;
         // A tie goes to the reading whose words read clearly better as a
         // whole (within a family, better), then within a family to the
