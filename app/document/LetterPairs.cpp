@@ -269,7 +269,7 @@ constexpr LanguageTable kLanguages[] = {
      "pertenecía parecían conocían muchísimo muchísima muchísimos buenísimo rapidísimo "
      "carísimo riquísimo grandísimo facilísimo ridículo ridícula artículo artículos benítez "
      "domínguez ramírez díez cómico químico físico lógico mínima mínimos crítico típica "
-     "típicos"},
+     "típicos bahía ícono ídolo íntimo índices valparaíso oíste huí incluí destruí"},
     {Script::latin, kWestern, "ãçáéóíêúàªº|âõôü",  // Portuguese
      "ão ãe ã_ ãs çã sã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
      "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
@@ -302,7 +302,7 @@ constexpr LanguageTable kLanguages[] = {
      "possuía possuíam incluía incluíam construí juíz juíza egoísmo balaústre proíbem "
      "distribuía traíra ciúme ciúmes viúva saúde saída saídas caíste saíste raíz gaúcho "
      "aí daí vídeos sítios ofícios princípio início inícios edifícios líquidos tímido "
-     "rápido difíceis possíveis "},
+     "rápido difíceis possíveis baía piauí jundiaí paraíba ícone ídolo índio índios íntimo"},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù sù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
