@@ -468,7 +468,7 @@ constexpr LanguageTable kLanguages[] = {
      "féin féile fíor fós gá gáire gnó grá lá lámh láidir lán léamh léigh lín líon luí má máthair máire "
      "máirt mí míle mín mór mórán múinteoir náire nó nóiméad óg ól ór óstán páipéar páirc páiste páistí "
      "pós póca rá ráite rí ríomhaire ríomhphost síos síol sláinte slán spórt sráid súil tábhachtach tí "
-     "tír tógáil trá tráthnóna tréimhse úll úr ábhar áthas éire éireann cóip cúl fíon fón lón oíche "
+     "tír tógáil trá trí tráthnóna tréimhse úll úr ábhar áthas éire éireann cóip cúl fíon fón lón oíche "
      "glasraí prátaí cailín aintín deirfiúr dinnéar córas tábla cárta seán mícheál siopadóireacht"},
     {Script::latin, kWestern | kCentral, "ëç|",  // Albanian
      "ë_ _ë të në më rë së pë lë jë bë fë vë kë dë gë xë hë që zë çë yë "

@@ -211,6 +211,7 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "La enc\x92"
          "a me duele.\n",
          "La encía me duele.\n"},
+        {"macintosh", "Beidh an cluiche ar a tr\x92 a chlog.\n", "Beidh an cluiche ar a trí a chlog.\n"},
         // Guillemets that hug their words; Mac OS Roman's signs beside its
         // letters.
         {"windows-1252",
