@@ -245,8 +245,32 @@ constexpr LanguageTable kLanguages[] = {
      "japonés portugués según algún ningún jardín jesús josé maría garcía rodríguez martínez "
      "gonzález pérez sánchez gómez fernández lópez díaz álvaro ángel inés sofía lucía raúl "
      "andrés tomás nicolás joaquín iván óscar ramón agustín almería málaga córdoba cádiz león "
-     "jaén ávila cáceres"},
-    {Script::latin, kWestern, "ãçáéóíêúªº|âõàôü",  // Portuguese
+     "jaén ávila cáceres oír oído había habían tenía tenían hacía decía podía quería sabía "
+     "vivía salía veía creía leía traía caía seguía sentía todavía tío tía río frío envío mío mía "
+     "policía economía alegría energía tecnología período maíz raíz reír freír sonreír leí reí leído "
+     "creído traído caída lío crío vacío desvío sandía mediodía vía cortesía garantía librería "
+     "panadería carnicería pescadería frutería cafetería lavandería mayoría batería categoría "
+     "fotografía química física político crítica típico clínica síntoma línea límite mínimo "
+     "máximo vídeo tímido artículo índice íntimo ahí allí ají esquí rubí maniquí salí comí viví "
+     "escribí recibí decidí sentí pedí subí abrí seguí conseguí vivía comía escribía conocía "
+     "parecía debía servía venía salían hacían decían podría sería haría diría gustaría "
+     "encantaría querría tendría rocío efraín volví viví perdí corrí metí conocí elegí "
+     "traía caía sabían tenías habías querías vivían salía tíos tías ríos "
+     "fríos envíos guía guías confía confío varía enfría cría sonríe reímos oímos oía oían "
+     "vehículos política políticos línea líneas límites íntima vivíamos teníamos sabíamos "
+     "íbamos decíamos hacíamos podíamos queríamos creíamos leíamos veíamos salíamos comíamos "
+     "envía envían envíalo envíame fíjate fíjese cuídate cuídese límpialo límpiala víspera "
+     "específico específica pacífico científico magnífico tráfico gráfico íntegro píldora "
+     "sílaba sílabas heroína egoísta egoísmo faísca juicio cocaína ataúd matías tobías elías "
+     "isaías jeremías ríos ríe ríen reírse sonríen fríe fríen guíame confíe lía líos mías "
+     "míos tías púa ríete huía huían incluía incluían construía distribuía destruía oír oíste "
+     "oído oídos prohíbe prohíben reúne rehíce cafeína proteína vendría saldría pondría "
+     "sentía sentían dormía dormían pedía pedían seguían servían decidía escribían recibía "
+     "pertenecía parecían conocían muchísimo muchísima muchísimos buenísimo rapidísimo "
+     "carísimo riquísimo grandísimo facilísimo ridículo ridícula artículo artículos benítez "
+     "domínguez ramírez díez cómico químico físico lógico mínima mínimos crítico típica "
+     "típicos bahía ícono ídolo íntimo índices valparaíso oíste huí incluí destruí"},
+    {Script::latin, kWestern, "ãçáéóíêúàªº|âõôü",  // Portuguese
      "ão ãe ã_ ãs çã sã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
      "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
      "çá ár ás án ál ác ág ám áb áf áp át áv áx áq ád áu ái é_ té ré cé "
@@ -271,7 +295,14 @@ constexpr LanguageTable kLanguages[] = {
      "após pôr pôde ônibus vovô negócio negócios sábado próximo próxima rápido rápida lâmpada "
      "câmara câmera pêssego bebê férias açúcar órgão órgãos bênção joão joões antónio antônio "
      "josé conceição luís sebastião estêvão simões guimarães magalhães brasília amazônia "
-     "paraná maranhão"},
+     "paraná maranhão saí caí aí saída ruído incluído construído juíza países luísa juízo proíbe "
+     "egoísta início difícil possível incrível nível líquido índice vírus crítica polícia notícia "
+     "ofício edifício exercício sítio mínimo príncipe vídeo vício saímos distribuído raízes "
+     "contribuí destruído atraí constituído heloísa faísca saíram caíram saía saíam caía "
+     "possuía possuíam incluía incluíam construí juíz juíza egoísmo balaústre proíbem "
+     "distribuía traíra ciúme ciúmes viúva saúde saída saídas caíste saíste raíz gaúcho "
+     "aí daí vídeos sítios ofícios princípio início inícios edifícios líquidos tímido "
+     "rápido difíceis possíveis baía piauí jundiaí paraíba ícone ídolo índio índios íntimo"},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù sù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
@@ -299,7 +330,9 @@ constexpr LanguageTable kLanguages[] = {
      "última públic pública fàcil difícil útil mòbil telèfon número càmera època pèsol cèntim "
      "ciència història església escòcia mèxic àvia àpat col·legi col·lecció il·lusió cèl·lula "
      "paral·lel intel·ligent vés anàvem érem éreu fóssim dóna dónes vénen sé té fórmula només "
-     "dinàmic elèctric metàl·lic pàrquing menú cafè bé núria mònica àlex país països"},
+     "dinàmic elèctric metàl·lic pàrquing menú cafè bé núria mònica àlex país països veí veïna "
+     "raïm veïns policia difícil fàcil límit mínim vídeo història rellotgeria llibreria "
+     "perruqueria sí aquí tí sentí sortí veí veïnat marí"},
     {Script::latin, kWestern, "ëé|ïèöüáó",  // Dutch
      "ië eë oë uë ën ël ër ës ët ë_ éé _é é_ én fé ré té eï oï aï ïn ïs "
      "ïe oö eö ör öp eü ün",
@@ -424,6 +457,19 @@ constexpr LanguageTable kLanguages[] = {
      "külm külalised küpsised küsimus küsima tühi tüdruk tüüpiline süda sügis sünnipäev "
      "sünnipäevaks süüa šokolaad šampoon garaaž žürii jõulud jõgi jõud jõuda jõusaal",
      1},
+    {Script::latin, kWestern, "áíéóú|",  // Irish
+     "_á _é _í _ó _ú aí bá bé bí bó cá cé cí có cú dá dé dí dó dú eá eó fá fé fí fó gá há hé hí iú lá lé "
+     "lí ló má mé mí mó mú ná né ní nó oí pá pé pó rá ré rí ró sé sí sú tá tí tó tú uí á_ áb ác ád ái "
+     "ál ám án ár ás át é_ éa éi én í_ ía íc íl ín ío ír ó_ óc óg ói ól ón ór ós ót ú_ úi úl ún úp úr",
+     "aéíó",
+     "tá bhí níl ní sí sé mé tú é í dé inné amárach anáirde áit áite bád báistí bán bás béal béile "
+     "bíonn bhíodh cá cáca cáis cé céad céadaoin céim cén cíos cóta cóisir cúig cúpla cúram dáta déan "
+     "déanamh díreach dó dóigh dóthain dúinn dúirt dún éan éigin éirigh éist fáilte fáinne féach féidir "
+     "féin féile fíor fós gá gáire gnó grá lá lámh láidir lán léamh léigh lín líon luí má máthair máire "
+     "máirt mí míle mín mór mórán múinteoir náire nó nóiméad óg ól ór óstán páipéar páirc páiste páistí "
+     "pós póca rá ráite rí ríomhaire ríomhphost síos síol sláinte slán spórt sráid súil tábhachtach tí "
+     "tír tógáil trá trí tráthnóna tréimhse úll úr ábhar áthas éire éireann cóip cúl fíon fón lón oíche "
+     "glasraí prátaí cailín aintín deirfiúr dinnéar córas tábla cárta seán mícheál siopadóireacht"},
     {Script::latin, kWestern | kCentral, "ëç|",  // Albanian
      "ë_ _ë të në më rë së pë lë jë bë fë vë kë dë gë xë hë që zë çë yë "
      "ës ën ër ët ëj ëm ël ëp ëd ëk ëv ëz ëh ëg ëb ëc ëf ëq ëx _ç ça çe "
@@ -1026,6 +1072,25 @@ bool oneFamily(std::string_view charset, std::string_view other) {
         return Script::latin;
     };
     return charsetsOf(charset) == charsetsOf(other) && script(charset) == script(other);
+}
+
+bool wordsHoldLetter(std::u16string_view word, std::size_t at, std::string_view charset) {
+    // The places of the letters two either side, a word's edge being 0.
+    std::array<std::uint8_t, 5> slots{};
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (at + k < 2 || at + k - 2 >= word.size()) continue;
+        const Letter letter = letterOf(word[at + k - 2]);
+        if (letter.script != Script::latin) return false;
+        slots[k] = tripleSlot(letter);
+    }
+    const auto holding = [&](std::size_t k) { return wordsHolding(tripleKey(slots[k], slots[k + 1], slots[k + 2])); };
+    std::uint32_t holders = holding(1);
+    if (at + 1 < word.size()) holders &= holding(2);
+    if (at > 0) holders &= holding(0);
+    const std::uint8_t charsets = charsetsOf(charset);
+    for (const Language& language : languages())
+        if ((language.charsets & charsets) != 0 && (language.wordsBit & holders) != 0) return true;
+    return false;
 }
 
 std::size_t letterPairCost(std::u16string_view text, std::string_view charset, std::size_t enough, std::size_t* breadth,

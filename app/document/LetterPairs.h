@@ -56,6 +56,16 @@ struct WordFit {
     }
 };
 
+// Whether the common words of one Latin language written in `charset` hold
+// the letter at `at` of the Latin word `word` as the word does: each triple
+// of letters around it (a word's edge counting as one) is a triple of that
+// language's words. Spanish words hold "í" as "días", "Martín", "Díaz" and
+// "había" do; none of the languages holds it as "oíclock" (Irish "oíche"
+// holds "oíc", but none "ícl") or "aujourdíhui" do. The letter model of the
+// words on each side of a byte that one code page reads as an apostrophe and
+// another as a letter tells which is the likelier.
+bool wordsHoldLetter(std::u16string_view word, std::size_t at, std::string_view charset);
+
 // Whether two charsets are of one family: they give letters of one script
 // beside ASCII, and texts read in them are weighed by the same languages.
 bool oneFamily(std::string_view charset, std::string_view other);

@@ -859,6 +859,11 @@ std::size_t signsInWords(std::u16string_view text) {
         [&](std::size_t k) { return scriptInWord(characters[k]); });
 }
 
+// A letter of a Latin word, of ASCII or beyond.
+bool latinLetter(char16_t c) {
+    return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN);
+}
+
 // How surely the apostrophe at `at` joins a word as English, French,
 // Italian, Catalan and Dutch write it: 2 before a short ending of English
 // ("don’t", "Mum’s", "we’re", "I’ll", "they’ve", "she’d", "I’m") or of Dutch
@@ -873,8 +878,8 @@ std::size_t signsInWords(std::u16string_view text) {
 // more, a plural only of three letters or more. An ending "s" after a word
 // of two letters ending in a vowel ("He’s", but "pa’s" for "país") counts 1,
 // and leaves the words around it to tell.
-std::size_t contraction(std::u16string_view text, std::size_t at) {
-    const auto latin = [](char16_t c) { return u_isalpha(c) && (c < 0x80 || writtenScript(c) == USCRIPT_LATIN); };
+std::size_t listedContraction(std::u16string_view text, std::size_t at) {
+    const auto latin = latinLetter;
     std::size_t start = at, end = at + 1;
     while (start > 0 && latin(text[start - 1])) --start;
     while (end < text.size() && latin(text[end])) ++end;
@@ -894,9 +899,11 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
     if (ending.empty()) return elided.size() > 2 && elided.back() == u's' ? 2 : 0;
     // Dutch writes "’s" and "’t" for "des" and "het" before a word; at the
     // head of a text they may as well be the end of a word cut short ("ís"
-    // of "país"), and count nothing there.
+    // of "país"), and count only before a capital there ("’s Middags").
     if (elided.empty())
-        return (ending == u"s" || ending == u"t") && end < text.size() && text[end] == u' ' ? (at == 0 ? 0 : 2) : 0;
+        return (ending == u"s" || ending == u"t") && end < text.size() && text[end] == u' '
+                   ? (at != 0 || (end + 1 < text.size() && u_isupper(text[end + 1])) ? 2 : 0)
+                   : 0;
     // French elides before "y" and before words of two letters ("qu’il",
     // "j’ai", "d’un"), which Spanish plurals in "-ías" and "-íos" and
     // names in "-íaz" are not.
@@ -906,6 +913,47 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
     if (elided.size() == 1)
         return std::u16string_view(u"cdjlmnst").find(elided[0]) != std::u16string_view::npos ? 2 : 0;
     return elided.ends_with(u"qu") || elided == u"un" || elided.ends_with(u"ll") ? 2 : 0;
+}
+
+// How surely the apostrophe at `at` joins a word: as its shape says (see
+// listedContraction), else by the letter model of the words on each side.
+// Mac OS Roman reads the byte of Windows' apostrophe as "í": where no common
+// word of a language written in it holds "í" between the letters around the
+// apostrophe, the words read as words only with the apostrophe ("o’clock",
+// "aujourd’hui", "Mae’n", "Hallowe’en", "’til", "po’ di" are no "oíclock",
+// "aujourdíhui", "Maeín"), and it counts 2; where one does, the letter may be
+// the word's own ("Martín", "días", "país", "oír") and it counts nothing, as
+// it does in the shapes many Spanish and Portuguese words have that a list
+// of common words cannot all hold (see below). An apostrophe at the head of
+// a text counts nothing, as it may be the end of a word cut short.
+std::size_t contraction(std::u16string_view text, std::size_t at) {
+    if (const std::size_t listed = listedContraction(text, at)) return listed;
+    // The word Mac OS Roman makes, through the apostrophes beside it ("’n’"
+    // as "íní").
+    const auto inWord = [](char16_t c) { return latinLetter(c) || c == 0x2019; };
+    std::size_t start = at, end = at + 1;
+    while (start > 0 && inWord(text[start - 1])) --start;
+    while (end < text.size() && inWord(text[end])) ++end;
+    if (at == 0 || end - start == 1) return 0;
+    // Between two consonants the languages that write the apostrophe put it
+    // only before the endings listed, where Spanish and Portuguese write "í"
+    // in many words ("vínculo", "círculo", "Lídia", "Patrícia", "hífen"); an
+    // "h" after it stands for a vowel, as French elides before it
+    // ("aujourd’hui").
+    const auto consonant = [](char16_t c, bool orH) {
+        return c < 0x80 && u_isalpha(c) &&
+               std::u16string_view(orH ? u"aeiouyAEIOUY" : u"aeiouyhAEIOUYH").find(c) == std::u16string_view::npos;
+    };
+    if (at + 1 < text.size() && consonant(text[at - 1], true) && consonant(text[at + 1], false)) return 0;
+    // Nor after a word of three letters or more before "a", "o", "as" or
+    // "os" that end a word: Spanish and Portuguese end many words in "ía" and
+    // "ío" ("encía", "sequía", "Tobías", "envíos").
+    std::u16string rest;
+    for (std::size_t k = at + 1; k < end; ++k) rest += char16_t(u_tolower(text[k]));
+    if (at - start >= 3 && (rest == u"a" || rest == u"o" || rest == u"as" || rest == u"os")) return 0;
+    std::u16string word(text.substr(start, end - start));
+    std::replace(word.begin(), word.end(), u'\u2019', u'\u00ED');
+    return wordsHoldLetter(word, at - start, "macintosh") ? 0 : 2;
 }
 
 // The letters beyond ASCII of a text that stand beside another letter in a
@@ -926,7 +974,19 @@ std::size_t lettersInWords(std::u16string_view text) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
         if (c == 0x2019) count += contraction(text, i - 1);
-        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) &&
+        // A capital after a small letter, or one that begins two capitals
+        // before small letters, is no letter of a word as words are written
+        // ("GeldÉ", "ÒBack": Windows-1252's reading of Mac OS Roman's
+        // ellipsis and opening quote).
+        const bool miscased = u_isupper(c) && (u_islower(previous) || (!letter(previous) && i + 1 < text.size() &&
+                                                                       u_isupper(text[i]) && u_islower(text[i + 1])));
+        // Nor is one beside a letter of another script ("زBack", Windows-1256's
+        // reading of Mac OS Roman's opening quote).
+        const auto otherScript = [&](UChar32 x) {
+            return letter(x) && x != 0xB5 && scriptInWord(x) != scriptInWord(c) && scriptInWord(x) > USCRIPT_INHERITED;
+        };
+        const bool stranger = otherScript(previous) || (i < text.size() && otherScript(text[i]));
+        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) && !miscased && !stranger &&
                  (letter(previous) || (i < text.size() && (letter(text[i]) || elision(text, i + 1, text[i], c))));
         count += c == 0xB7 && (previous | 0x20) == 'l' && i < text.size() && (text[i] | 0x20) == 'l';
         if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i])) {
@@ -935,6 +995,92 @@ std::size_t lettersInWords(std::u16string_view text) {
         }
         previous = c;
     }
+    return count;
+}
+
+// The signs beyond ASCII of a text that stand where texts write them: quotes
+// in pairs that hug the words they open and close ("“Back soon,” she said",
+// "„Bis morgen“", "»Bis morgen!«", "‘quiet room’") or stand apart from them
+// as French sets guillemets ("« Bonjour »"), an ellipsis after a word, a
+// dash between blanks or between digits ("10–12"), a degree sign after a
+// number, a currency sign beside one, a bullet between blanks and a trade
+// mark after a word. Word processors write these; Mac OS Roman and
+// Windows-1252 read each other's as capitals beside words or alone ("ÒBack
+// soon,Ó", "180 ¡C", "10Ð12", "GeldÉ"), which are no letters of words. Where
+// Mac OS Roman, the last resort, is weighed, these count beside the letters
+// of words (see lettersInWords).
+std::size_t signsInPlace(std::u16string_view text) {
+    const auto at = [&](std::size_t k) -> char16_t { return k < text.size() ? text[k] : u' '; };
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; };
+    const auto wordy = [](char16_t c) { return u_isalnum(c) != 0; };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const auto punctuation = [](char16_t c) { return c < 0x80 && u_ispunct(c); };
+    // Quotes that open a word and close one, by kind: double, single,
+    // guillemets.
+    std::array<std::size_t, 3> opening{}, closing{};
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        if (c < 0x80) continue;
+        // The characters before and after, and the ones past a blank there.
+        const char16_t before = k == 0 ? u' ' : text[k - 1], beyondBefore = k < 2 ? u' ' : text[k - 2];
+        const char16_t after = at(k + 1), beyondAfter = at(k + 2);
+        const bool opens = (blank(before) || punctuation(before)) && wordy(after);
+        const bool closes = (wordy(before) || punctuation(before)) && (blank(after) || punctuation(after));
+        const bool numberBefore = digit(before) || (blank(before) && digit(beyondBefore));
+        const bool numberAfter = digit(after) || (blank(after) && digit(beyondAfter));
+        switch (c) {
+            case 0x201C:  // opens, and closes after "„"
+                opening[0] += opens;
+                closing[0] += closes;
+                break;
+            case 0x201E:
+                opening[0] += opens;
+                break;
+            case 0x201D:
+                closing[0] += closes;
+                break;
+            case 0x2018:
+                opening[1] += opens;
+                break;
+            case 0x2019:
+                closing[1] += closes;
+                break;
+            case 0xAB:
+            case 0xBB: {
+                // Either way round, hugging the words or apart from them.
+                const bool opensApart = blank(before) && blank(after) && wordy(beyondAfter);
+                const bool closesApart = blank(before) && (wordy(beyondBefore) || punctuation(beyondBefore));
+                opening[2] += opens || opensApart;
+                closing[2] += (closes || closesApart) && !(opens || opensApart);
+                break;
+            }
+            case 0x2026:
+                count += wordy(before) || punctuation(before);
+                break;
+            case 0x2013:
+            case 0x2014:
+                count += (blank(before) && blank(after)) || (digit(before) && digit(after));
+                break;
+            case 0xB0:
+                count += numberBefore;
+                break;
+            case 0x20AC:
+            case 0xA3:
+                count += numberBefore || numberAfter;
+                break;
+            case 0x2022:
+                count += blank(before) && blank(after);
+                break;
+            case 0x2122:
+            case 0xAE:
+                count += u_isalpha(before) != 0;
+                break;
+            default:
+                break;
+        }
+    }
+    for (std::size_t kind = 0; kind < opening.size(); ++kind) count += 2 * std::min(opening[kind], closing[kind]);
     return count;
 }
 
@@ -1054,7 +1200,9 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
         } else if (k.letter && !k.alpha) {
             // A combining mark after no letter.
             odd += 4;
-        } else if ((loneSign(c) && previous.letter && !markAfterWord(c)) || (loneSign(previous.c) && k.letter)) {
+        } else if ((loneSign(c) && previous.letter && !markAfterWord(c)) ||
+                   (loneSign(previous.c) && k.letter && previous.c != 0xB0)) {
+            // The degree sign goes before the letter of its unit ("180 °C").
             odd += 2;
         }
         // Signs between two letters, one of them no word holds there
@@ -1284,8 +1432,8 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         const std::size_t plain = same ? bestPlainOddity : oddity(text, enough - odd);
         odd += plain;
         if (odd >= enough || (same && odd == bestOddity)) continue;
-        const std::size_t letters = lastResort && best ? lettersInWords(text) : 0;
-        const std::size_t bestLetters = lastResort && best ? lettersInWords(best->text) : 0;
+        const std::size_t letters = lastResort && best ? lettersInWords(text) + signsInPlace(text) : 0;
+        const std::size_t bestLetters = lastResort && best ? lettersInWords(best->text) + signsInPlace(best->text) : 0;
         if (letters < bestLetters) continue;
         // A tie goes to the reading whose words read clearly better as a
         // whole (within a family, better), then within a family to the
@@ -1296,18 +1444,24 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // Mac OS Roman where it makes more letters of words.
         std::optional<WordFit> fit;
         if (tie && odd == bestOddity) {
-            fit = fitOf(text, charset);
-            if (!bestFit) bestFit = fitOf(best->text, best->charset);
-            const std::size_t margin = family ? kClearFitInFamily : kClearFit;
-            if (bestFit->betterThan(*fit, margin)) continue;
-            const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
-            const std::size_t bestImperatives =
-                family ? imperativesInZte(std::u16string_view(best->text).substr(0, kWeighedCharacters)) : 0;
-            const bool wider =
-                family && (imperatives != bestImperatives
-                               ? imperatives > bestImperatives
-                               : breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset));
-            if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
+            // Signs where texts write them tell first: guillemets around
+            // words ("«a casa amarela»") are no Slovak "Ťa … amarelať".
+            const std::size_t placed = signsInPlace(text), bestPlaced = signsInPlace(best->text);
+            if (placed < bestPlaced) continue;
+            if (placed == bestPlaced) {
+                fit = fitOf(text, charset);
+                if (!bestFit) bestFit = fitOf(best->text, best->charset);
+                const std::size_t margin = family ? kClearFitInFamily : kClearFit;
+                if (bestFit->betterThan(*fit, margin)) continue;
+                const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
+                const std::size_t bestImperatives =
+                    family ? imperativesInZte(std::u16string_view(best->text).substr(0, kWeighedCharacters)) : 0;
+                const bool wider =
+                    family && (imperatives != bestImperatives
+                                   ? imperatives > bestImperatives
+                                   : breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset));
+                if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
+            }
         }
         bestFit = fit;
         best = Reading{charset, std::move(text)};
@@ -1372,7 +1526,10 @@ bool standsAlone(UChar32 c) {
 bool besideWord(std::u16string_view text, std::size_t at) {
     const auto blank = [](char16_t c) { return c == u' ' || c == 0xA0 || c == 0x202F; };
     std::size_t before = at, after = at + 1;
-    while (before > 0 && blank(text[before - 1])) --before;
+    // A closing guillemet may follow the punctuation that ends the words it
+    // closes ("»Bis morgen!«").
+    while (before > 0 && (blank(text[before - 1]) || (text[before - 1] < 0x80 && u_ispunct(text[before - 1]))))
+        --before;
     while (after < text.size() && blank(text[after])) ++after;
     return (before > 0 && letter(text[before - 1])) || (after < text.size() && letter(text[after]));
 }
@@ -1398,6 +1555,8 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
     bool asciiLetters = false, inWord = false;
+    // Whether a character beyond ASCII tells a charset.
+    bool telling = false;
     // Whether each character beyond ASCII is a letter of a word of one
     // script that holds letters of ASCII too, and the word so far.
     bool allInWords = true, wordAscii = false, wordBeyond = false, wordMixed = false;
@@ -1407,10 +1566,20 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
             U16_NEXT(text.data(), i, text.size(), c);
         else
             ++i;
-        if (waiting && !letter(c)) return false;
+        // An apostrophe may stand for a century's digits ("the ’90s").
+        if (waiting && !letter(c) && !(previous == 0x2019 && c >= '0' && c <= '9')) return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation that ends a word ("question,’", "Friday?”").
-        const bool closing = (U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 && previous < 0x80 && u_ispunct(previous);
+        // German closes with "“" what it opens with "„", after a digit too
+        // ("„Wir kommen um 8“").
+        const bool closing = ((U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 || c == 0x201C) && previous < 0x80 &&
+                             (u_ispunct(previous) || (previous >= '0' && previous <= '9'));
+        // A no-break space between blanks binds nothing: alone it is a stray
+        // byte, no sign of a charset ("a \xA0 b", "a \x9A b").
+        const auto asciiBlank = [](UChar32 x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; };
+        const bool idleSpace = c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) != 0 && asciiBlank(previous) &&
+                               (i >= text.size() || asciiBlank(text[i]));
+        telling = telling || (c >= 0x80 && !idleSpace);
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
                   (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
                   !(guillemets && guillemet(c) && besideWord(text, i - 1));
@@ -1431,7 +1600,7 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         }
         previous = c;
     }
-    if (waiting || !(asciiLetters || inWord)) return false;
+    if (waiting || !telling || !(asciiLetters || inWord)) return false;
     return !cutShort || (allInWords && signsInWords(text) == 0);
 }
 

@@ -167,6 +167,82 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "Hace d\x92"
          "as que no llueve.\n",
          "Hace días que no llueve.\n"},
+        // Apostrophes no listed ending foresees: Mac OS Roman's "í" would
+        // make words no language writes ("oíclock", "aujourdíhui", "Maeín").
+        {"windows-1252",
+         "# Lunch at 1 o\x92"
+         "clock\n",
+         "# Lunch at 1 o’clock\n"},
+        {"windows-1252", "Fish \x92n\x92 chips, rock \x92n\x92 roll\n", "Fish ’n’ chips, rock ’n’ roll\n"},
+        {"windows-1252", "Closed \x92til Friday\n", "Closed ’til Friday\n"},
+        {"windows-1252",
+         "# Hallowe\x92"
+         "en\n\nGoin\x92 fishin\x92, tell \x92"
+         "em\n",
+         "# Hallowe’en\n\nGoin’ fishin’, tell ’em\n"},
+        {"windows-1252",
+         "Back in the \x92"
+         "90s\n",
+         "Back in the ’90s\n"},
+        {"windows-1252",
+         "# Aujourd\x92hui\n\nRendez-vous chez l\x92"
+         "ami de Paul.\n",
+         "# Aujourd’hui\n\nRendez-vous chez l’ami de Paul.\n"},
+        {"windows-1252",
+         "# Courses d\x92"
+         "aujourd\x92hui\n",
+         "# Courses d’aujourd’hui\n"},
+        {"windows-1252", "Un po\x92 di pazienza\n", "Un po’ di pazienza\n"},
+        {"windows-1252", "Mae\x92n bwrw glaw\n", "Mae’n bwrw glaw\n"},
+        // Words that hold "í" keep it in Mac OS Roman.
+        {"macintosh", "Mart\x92n llega el lunes.\n", "Martín llega el lunes.\n"},
+        {"macintosh", "El pa\x92s entero lo vio.\n", "El país entero lo vio.\n"},
+        {"macintosh",
+         "Hace d\x92"
+         "as que no veo a D\x92"
+         "az.\n",
+         "Hace días que no veo a Díaz.\n"},
+        {"macintosh", "No puedo o\x92r nada.\n", "No puedo oír nada.\n"},
+        {"macintosh",
+         "A L\x92"
+         "dia chegou.\n",
+         "A Lídia chegou.\n"},
+        {"macintosh",
+         "La enc\x92"
+         "a me duele.\n",
+         "La encía me duele.\n"},
+        {"macintosh", "Beidh an cluiche ar a tr\x92 a chlog.\n", "Beidh an cluiche ar a trí a chlog.\n"},
+        // Guillemets that hug their words; Mac OS Roman's signs beside its
+        // letters.
+        {"windows-1252",
+         "Chamavam-lhe \xAB"
+         "a casa amarela\xBB.\n",
+         "Chamavam-lhe «a casa amarela».\n"},
+        {"windows-1252",
+         "Sie sagte: \xBB"
+         "Bis morgen!\xAB\n",
+         "Sie sagte: »Bis morgen!«\n"},
+        {"macintosh",
+         "\xE3Stra\xA7"
+         "e\xD2\n",
+         "„Straße“\n"},
+        {"macintosh",
+         "Die Gr\x9A\xA7"
+         "e \xD1 \xE3gro\xA7\xD2\n",
+         "Die Größe — „groß“\n"},
+        {"macintosh", "\xD2Il \x8Etait soulign\x8E\xD3 \xD1 deux fois.\n", "“Il était souligné” — deux fois.\n"},
+        {"macintosh", "\xC7 Il \x8Etait soulign\x8E \xC8, dit-elle\xC9\n", "« Il était souligné », dit-elle…\n"},
+        {"macintosh", "\xD5s Middags \xC9 \xD1 \xDB 5\n", "’s Middags … — € 5\n"},
+        {"macintosh", "# Was wird ben\x9Atigt?\n\nKarte \xD1 und Geld\xC9\n",
+         "# Was wird benötigt?\n\nKarte — und Geld…\n"},
+        {"macintosh",
+         "\xD2"
+         "Back in five minutes,\xD3 she said.\n",
+         "“Back in five minutes,” she said.\n"},
+        {"macintosh",
+         "Set the oven to 180 \xA1"
+         "C.\n",
+         "Set the oven to 180 °C.\n"},
         // A closing quote after a word's punctuation, and no-break spaces.
         {"windows-1252", "\x91Quick question,\x92 he wrote\n", "‘Quick question,’ he wrote\n"},
         {"ISO-8859-15", "Prix\xA0: 12\xA0\xA4\n", "Prix\u00A0: 12\u00A0€\n"},
@@ -204,6 +280,11 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1254", "# \xDD\xDE\n", "# İŞ\n"},
         {"UTF-8", "# \xC0\xAF\n", "# \uFFFD\uFFFD\n"},
         {"UTF-8", "# \xD0\xD0\n", "# \uFFFD\uFFFD\n"},
+        // A byte that some code page reads as a no-break space, alone between
+        // blanks, binds nothing and tells no code page: it is a stray byte.
+        {"UTF-8", "a \xA0 b\n", "a \uFFFD b\n"},
+        {"UTF-8", "a \x9A b\n", "a \uFFFD b\n"},
+        {"UTF-8", "a \xCA b\n", "a \uFFFD b\n"},
         // Bytes of a sequence cut short that make no letters of a word stay
         // damage.
         {"UTF-8", "Cost 30 \xE2\x82 today\n", "Cost 30 \uFFFD today\n"},
