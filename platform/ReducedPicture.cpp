@@ -61,27 +61,23 @@ namespace {
 // One thread is enough: the reduction itself spreads over Qt's own threads.
 // Created on first use on the GUI thread, lives as long as the application
 // and is waited for when it quits.
-QThreadPool* workers() {
+WorkerPool* workers() {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread()) return nullptr;
-    static QThreadPool* const pool = newApplicationWorkerPool(1);
-    return pool;
+    static WorkerPool& pool = newApplicationWorkerPool(1);
+    return &pool;
 }
 
 }  // namespace
 
-void ReducedPicture::startWorker(const std::weak_ptr<State>& weak, QThreadPool* pool) {
-    pool->start([weak, pool] {
+bool ReducedPicture::startWorker(const std::weak_ptr<State>& weak, WorkerPool& pool) {
+    return pool.start([weak, &pool] {
         reduceNext(weak);
         // More may have been asked for meanwhile.
         const auto state = weak.lock();
         if (!state) return;
         std::lock_guard hold(state->lock);
-        if (state->wanted) {
-            startWorker(weak, pool);
-        } else {
-            state->working = false;
-        }
+        state->working = state->wanted && startWorker(weak, pool);
     });
 }
 
@@ -182,12 +178,9 @@ void ReducedPicture::draw(QPainter& painter, const QRectF& target, const QImage&
         std::unique_lock hold(state_->lock);
         if (const State::Copy* copy = state_->find(key, pixels->size())) {
             shown = copy->image;
-        } else if (QThreadPool* pool = qint64(image.width()) * image.height() > immediatePixels ? workers() : nullptr) {
+        } else if (WorkerPool* pool = qint64(image.width()) * image.height() > immediatePixels ? workers() : nullptr) {
             state_->wanted = State::Request{image, pixels->size(), context, std::move(whenReady)};
-            if (!state_->working) {
-                state_->working = true;
-                startWorker(state_, pool);
-            }
+            if (!state_->working) state_->working = startWorker(state_, *pool);
             // Meanwhile the newest copy of this picture, or the picture.
             shown = image;
             for (auto copy = state_->copies.rbegin(); copy != state_->copies.rend(); ++copy) {

@@ -15,9 +15,10 @@
 
 class QObject;
 class QPainter;
-class QThreadPool;
 
 namespace folivo::platform {
+
+class WorkerPool;
 
 // The reduced copies of the picture one place shows (an image in the text, an
 // image view). A handle: copies of it share the copies it made, so a drawing
@@ -67,7 +68,8 @@ public:
 
 private:
     struct State;
-    static void startWorker(const std::weak_ptr<State>& weak, QThreadPool* pool);
+    // Whether the worker took it: none does once the application quits.
+    static bool startWorker(const std::weak_ptr<State>& weak, WorkerPool& pool);
     static void reduceNext(const std::weak_ptr<State>& weak);
 
     std::shared_ptr<State> state_;

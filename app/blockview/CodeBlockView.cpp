@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -38,9 +37,9 @@ constexpr int kFeedbackMs = 1500;
 
 // Highlighting runs here, one block at a time, on one thread that keeps its
 // highlighter warm.
-QThreadPool& highlightPool() {
-    static QThreadPool* const pool = platform::newApplicationWorkerPool(1);
-    return *pool;
+platform::WorkerPool& highlightPool() {
+    static platform::WorkerPool& pool = platform::newApplicationWorkerPool(1);
+    return pool;
 }
 
 // The grounds of the code themes met so far (GUI thread only): a block of a

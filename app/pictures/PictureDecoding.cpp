@@ -5,7 +5,6 @@
 #include "platform/WorkerPool.h"
 
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -15,10 +14,10 @@ namespace {
 
 // Created on first use, each with its own threads; those of the screen keep
 // the priority of the GUI thread, which starts them.
-QThreadPool& pool(Turn turn) {
-    static QThreadPool* const onScreen = platform::newApplicationWorkerPool(threads());
-    static QThreadPool* const ahead = platform::newApplicationWorkerPool(threads());
-    return turn == Turn::onScreen ? *onScreen : *ahead;
+platform::WorkerPool& pool(Turn turn) {
+    static platform::WorkerPool& onScreen = platform::newApplicationWorkerPool(threads());
+    static platform::WorkerPool& ahead = platform::newApplicationWorkerPool(threads());
+    return turn == Turn::onScreen ? onScreen : ahead;
 }
 
 }  // namespace

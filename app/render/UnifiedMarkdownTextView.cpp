@@ -53,17 +53,17 @@ namespace {
 
 // Builds run here, two at a time in the whole program (a build highlights
 // nothing: its code waits for the highlighting thread).
-QThreadPool& renderPool() {
-    static QThreadPool* const pool = platform::newApplicationWorkerPool(2);
-    return *pool;
+platform::WorkerPool& renderPool() {
+    static platform::WorkerPool& pool = platform::newApplicationWorkerPool(2);
+    return pool;
 }
 
 // Code is highlighted on one thread, whose highlighter the start warms up:
 // a script engine takes a tenth of a second and megabytes to start, and each
 // thread that highlights keeps one of its own.
-QThreadPool& highlightPool() {
-    static QThreadPool* const pool = platform::newApplicationWorkerPool(1);
-    return *pool;
+platform::WorkerPool& highlightPool() {
+    static platform::WorkerPool& pool = platform::newApplicationWorkerPool(1);
+    return pool;
 }
 
 // What a view shows first, while the first build of a long text runs: its

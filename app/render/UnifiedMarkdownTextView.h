@@ -34,7 +34,6 @@
 
 class QLabel;
 class QPushButton;
-class QThreadPool;
 
 namespace folivo {
 
