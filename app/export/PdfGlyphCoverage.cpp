@@ -1,0 +1,43 @@
+#include "app/export/PdfGlyphCoverage.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace folivo {
+
+bool PdfGlyphCoverage::covers(const QList<uint>& characters, const QFont& font, const QString& fontKey) {
+    for (const char32_t c : characters) {
+        // Marks, controls, format characters and blanks draw nothing of
+        // their own, or only on a base.
+        const auto category = QChar::category(c);
+        if (c < 0x80 || c == QChar::ObjectReplacementCharacter || category == QChar::Mark_NonSpacing ||
+            category == QChar::Mark_Enclosing || category == QChar::Mark_SpacingCombining ||
+            category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Space ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
+            continue;
+        }
+        const auto key = std::make_pair(c, fontKey);
+        auto found = known_.find(key);
+        if (found == known_.end()) {
+            QTextLayout layout(QString::fromUcs4(&c, 1), font, device_);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            bool drawn = true;
+            for (const QGlyphRun& run : layout.glyphRuns())
+                for (const quint32 glyph : run.glyphIndexes()) drawn = drawn && glyph != 0;
+            found = known_.emplace(key, drawn).first;
+        }
+        if (!found->second) return false;
+    }
+    return true;
+}
+
+bool PdfGlyphCoverage::plainAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+}  // namespace folivo

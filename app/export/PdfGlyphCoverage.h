@@ -1,0 +1,35 @@
+// Whether Qt draws characters with a real glyph of some font, as the PDF's
+// layout will set them: judged once per character and font.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <map>
+#include <utility>
+
+class QFont;
+class QPaintDevice;
+
+namespace folivo {
+
+class PdfGlyphCoverage {
+public:
+    // Judged against the device the layout measures with (none for a
+    // document without a paint device of its own).
+    explicit PdfGlyphCoverage(QPaintDevice* device = nullptr) : device_(device) {}
+
+    // Whether every character that draws a glyph of its own is drawn with a
+    // glyph of the font (whose key is given) or of a font Qt falls back to;
+    // glyph 0, an empty box, counts as none. ASCII is taken as drawn.
+    bool covers(const QList<uint>& characters, const QFont& font, const QString& fontKey);
+
+    // Whether every character is ASCII: all of it is drawn.
+    static bool plainAscii(const QString& text);
+
+private:
+    QPaintDevice* device_;
+    std::map<std::pair<char32_t, QString>, bool> known_;
+};
+
+}  // namespace folivo
