@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QRawFont>
-#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -98,57 +97,50 @@ void drawEveryLetter(QTextDocument& document) {
     // letter.
     std::map<std::pair<QString, int>, std::optional<Face>> faces;
     std::vector<Reformat> changes;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.objectType() != QTextFormat::NoObject) continue;
-            const QString text = fragment.text();
-            if (PdfGlyphCoverage::plainAscii(text)) continue;
-            const QFont font = format.font().resolve(document.defaultFont());
-            // Only a slanted face can lack what its family's upright ones
-            // have here.
-            if (font.style() == QFont::StyleNormal) continue;
-            const QString key = font.key();
-            QFont upright = font;
-            upright.setStyle(QFont::StyleNormal);
-            // The pieces of the fragment its face cannot draw: from a cluster
-            // it cannot draw to the last such cluster before one it can draw
-            // that holds a letter or digit, the blanks and signs between
-            // them in the same face.
-            const auto change = [&](qsizetype from, qsizetype to) {
-                const QString piece = text.mid(from, to - from);
-                const auto letter = std::find_if(piece.begin(), piece.end(), [](QChar c) { return c.isLetter(); });
-                const int script = letter == piece.end() ? QChar::Script_Unknown : int(letter->script());
-                auto found = faces.find({key, script});
-                if (found == faces.end())
-                    found = faces
-                                .emplace(std::pair{key, script},
-                                         faceFor(piece, format, upright, document.defaultFont(), coverage))
-                                .first;
-                if (!found->second) return;
-                const QTextCharFormat changed = withFace(format, *found->second);
-                const QFont face = changed.font().resolve(document.defaultFont());
-                if (!drawsWhatUprightDraws(piece.toUcs4(), face, upright, coverage)) return;
-                changes.push_back({fragment.position() + int(from), int(to - from), changed});
-            };
-            QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
-            // The piece being read, [from, to); none while `from` is -1.
-            qsizetype from = -1, to = -1;
-            qsizetype start = 0;
-            for (qsizetype end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
-                const QString cluster = text.mid(start, end - start);
-                if (!coverage.covers(cluster.toUcs4(), font, key)) {
-                    if (from < 0) from = start;
-                    to = end;
-                } else if (from >= 0 && hasLetterOrNumber(cluster)) {
-                    change(from, to);
-                    from = -1;
-                }
+    PdfGlyphCoverage::forEachRunBeyondAscii(document, [&](const PdfGlyphCoverage::Run& run) {
+        // Only a slanted face can lack what its family's upright ones have
+        // here.
+        if (run.font.style() == QFont::StyleNormal) return true;
+        const QString key = run.font.key();
+        QFont upright = run.font;
+        upright.setStyle(QFont::StyleNormal);
+        // The pieces of the run its face cannot draw: from a cluster it
+        // cannot draw to the last such cluster before one it can draw that
+        // holds a letter or digit, the blanks and signs between them in the
+        // same face.
+        const auto change = [&](qsizetype from, qsizetype to) {
+            const QString piece = run.text.mid(from, to - from);
+            const auto letter = std::find_if(piece.begin(), piece.end(), [](QChar c) { return c.isLetter(); });
+            const int script = letter == piece.end() ? QChar::Script_Unknown : int(letter->script());
+            auto found = faces.find({key, script});
+            if (found == faces.end())
+                found = faces
+                            .emplace(std::pair{key, script},
+                                     faceFor(piece, run.format, upright, document.defaultFont(), coverage))
+                            .first;
+            if (!found->second) return;
+            const QTextCharFormat changed = withFace(run.format, *found->second);
+            const QFont face = changed.font().resolve(document.defaultFont());
+            if (!drawsWhatUprightDraws(piece.toUcs4(), face, upright, coverage)) return;
+            changes.push_back({run.fragment.position() + int(from), int(to - from), changed});
+        };
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, run.text);
+        // The piece being read, [from, to); none while `from` is -1.
+        qsizetype from = -1, to = -1;
+        qsizetype start = 0;
+        for (qsizetype end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
+            const QString cluster = run.text.mid(start, end - start);
+            if (!coverage.covers(cluster.toUcs4(), run.font, key)) {
+                if (from < 0) from = start;
+                to = end;
+            } else if (from >= 0 && hasLetterOrNumber(cluster)) {
+                change(from, to);
+                from = -1;
             }
-            if (from >= 0) change(from, to);
         }
-    }
+        if (from >= 0) change(from, to);
+        return true;
+    });
     reformat(document, changes);
 }
 

@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -38,6 +41,20 @@ bool PdfGlyphCoverage::covers(const QList<uint>& characters, const QFont& font, 
 
 bool PdfGlyphCoverage::plainAscii(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+void PdfGlyphCoverage::forEachRunBeyondAscii(QTextDocument& document, const std::function<bool(const Run&)>& visit) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() != QTextFormat::NoObject) continue;
+            const QString text = fragment.text();
+            if (plainAscii(text)) continue;
+            const QFont font = format.font().resolve(document.defaultFont());
+            if (!visit({fragment, format, text, font})) return;
+        }
+    }
 }
 
 }  // namespace folivo

@@ -5,11 +5,15 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <utility>
 
 class QFont;
 class QPaintDevice;
+class QTextCharFormat;
+class QTextDocument;
+class QTextFragment;
 
 namespace folivo {
 
@@ -26,6 +30,18 @@ public:
 
     // Whether every character is ASCII: all of it is drawn.
     static bool plainAscii(const QString& text);
+
+    // A run of text beyond ASCII: its fragment, format, text and font as
+    // the layout takes it (the document's default font filling in).
+    struct Run {
+        const QTextFragment& fragment;
+        const QTextCharFormat& format;
+        const QString& text;
+        const QFont& font;
+    };
+    // Visits every run of the document's text (no object) that holds a
+    // character beyond ASCII, in order, while `visit` returns true.
+    static void forEachRunBeyondAscii(QTextDocument& document, const std::function<bool(const Run&)>& visit);
 
 private:
     QPaintDevice* device_;

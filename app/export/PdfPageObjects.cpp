@@ -102,25 +102,18 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
     std::vector<Cluster> clusters;
     // Measured as the layout will measure: the document has no paint device.
     PdfGlyphCoverage coverage(nullptr);
-    for (QTextBlock block = document.begin(); block.isValid() && clusters.size() < kMaxClusters; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd() && clusters.size() < kMaxClusters; ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.objectType() != QTextFormat::NoObject) continue;
-            const QString text = fragment.text();
-            if (PdfGlyphCoverage::plainAscii(text)) continue;
-            const QFont font = format.font().resolve(document.defaultFont());
-            const QString fontKey = font.key();
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-            qsizetype start = 0;
-            for (qsizetype end = finder.toNextBoundary(); end > start && clusters.size() < kMaxClusters;
-                 start = end, end = finder.toNextBoundary()) {
-                const QString cluster = text.mid(start, end - start);
-                if (needsObject(cluster, font, fontKey, coverage))
-                    clusters.push_back({fragment.position() + int(start), int(end - start), format, cluster});
-            }
+    PdfGlyphCoverage::forEachRunBeyondAscii(document, [&](const PdfGlyphCoverage::Run& run) {
+        const QString fontKey = run.font.key();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
+        qsizetype start = 0;
+        for (qsizetype end = finder.toNextBoundary(); end > start && clusters.size() < kMaxClusters;
+             start = end, end = finder.toNextBoundary()) {
+            const QString cluster = run.text.mid(start, end - start);
+            if (needsObject(cluster, run.font, fontKey, coverage))
+                clusters.push_back({run.fragment.position() + int(start), int(end - start), run.format, cluster});
         }
-    }
+        return clusters.size() < kMaxClusters;
+    });
     // From the end, so the positions before each change stay as found. All
     // in one edit: a cursor places itself on its line after each edit of its
     // own, which lays out its whole paragraph each time, unless the edit is
