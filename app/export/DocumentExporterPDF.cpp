@@ -811,13 +811,14 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     namesOnParagraphs(document);
     keepClustersWhole(document);
     sizeHeadings(document, values);
+    // Before anything measures the text: the faces change its widths.
+    PdfFaces::drawEveryLetter(document);
     const std::vector<int> code = codeBlocks(document);
     fitForPaper(document, pictures);
     PdfPictureLines::fit(document, kColumnWidth, kColumnHeight);
     spacePictureLines(document);
     frameCode(document, code);
     PdfTableLayout::fit(document, kColumnWidth);
-    PdfFaces::drawEveryLetter(document);
     PdfPageObjects::replaceClusters(document);
     withoutLigatures(document);
     // Only now, before the first layout: a layout that exists while the

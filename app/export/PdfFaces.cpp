@@ -47,7 +47,7 @@ QTextCharFormat withFace(QTextCharFormat format, const Face& face) {
 }
 
 // Whether the font draws every character of the piece that `upright` draws:
-// a letter no face has stays an empty box, as on the screen, and does not
+// a letter no face has stays an empty box, as in a browser, and does not
 // keep the others from being drawn.
 bool drawsWhatUprightDraws(const QList<uint>& characters, const QFont& font, const QFont& upright,
                            PdfGlyphCoverage& coverage) {

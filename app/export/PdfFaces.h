@@ -14,7 +14,8 @@ namespace folivo::PdfFaces {
 // Gives every run of a slanted format whose letters its face cannot draw
 // the face of the family that draws them upright, slanted by Qt (or upright
 // where Qt does not slant it). Letters no face has are left to be drawn as
-// they are, as on the screen. Call before the document is first laid out.
+// they are, as a browser draws them. Call before the document is first
+// laid out.
 void drawEveryLetter(QTextDocument& document);
 
 }  // namespace folivo::PdfFaces
