@@ -97,9 +97,7 @@ void drawEveryLetter(QTextDocument& document) {
     // letter.
     std::map<std::pair<QString, int>, std::optional<Face>> faces;
     std::vector<Reformat> changes;
-    PdfGlyphCoverage::forEachRunBeyondAscii(document, [&](const PdfGlyphCoverage::Run& run) {
-        // Only a slanted face can lack what its family's upright ones have
-        // here.
+    const auto visit = [&](const PdfGlyphCoverage::Run& run) {
         if (run.font.style() == QFont::StyleNormal) return true;
         const QString key = run.font.key();
         QFont upright = run.font;
@@ -140,7 +138,10 @@ void drawEveryLetter(QTextDocument& document) {
         }
         if (from >= 0) change(from, to);
         return true;
-    });
+    };
+    // Only a slanted face can lack what its family's upright ones have here.
+    PdfGlyphCoverage::forEachRunBeyondAscii(document, visit,
+                                            [](const QTextCharFormat& format) { return format.fontItalic(); });
     reformat(document, changes);
 }
 

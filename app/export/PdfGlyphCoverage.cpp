@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace folivo {
 
@@ -43,10 +44,24 @@ bool PdfGlyphCoverage::plainAscii(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-void PdfGlyphCoverage::forEachRunBeyondAscii(QTextDocument& document, const std::function<bool(const Run&)>& visit) {
+void PdfGlyphCoverage::forEachRunBeyondAscii(QTextDocument& document, const std::function<bool(const Run&)>& visit,
+                                             const std::function<bool(const QTextCharFormat&)>& wanted) {
+    // Judged once per format of the document, by its index, before a run's
+    // format is looked up: most runs are not wanted.
+    std::vector<bool> judged;
+    if (wanted) {
+        const QList<QTextFormat> formats = document.allFormats();
+        judged.reserve(std::size_t(formats.size()));
+        for (const QTextFormat& format : formats)
+            judged.push_back(format.isCharFormat() && wanted(format.toCharFormat()));
+    }
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
+            if (wanted) {
+                const int index = fragment.charFormatIndex();
+                if (index < 0 || std::size_t(index) >= judged.size() || !judged[std::size_t(index)]) continue;
+            }
             const QTextCharFormat format = fragment.charFormat();
             if (format.objectType() != QTextFormat::NoObject) continue;
             const QString text = fragment.text();

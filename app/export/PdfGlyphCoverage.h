@@ -39,9 +39,11 @@ public:
         const QString& text;
         const QFont& font;
     };
-    // Visits every run of the document's text (no object) that holds a
-    // character beyond ASCII, in order, while `visit` returns true.
-    static void forEachRunBeyondAscii(QTextDocument& document, const std::function<bool(const Run&)>& visit);
+    // Visits every run of the document's text (no object) whose format is
+    // `wanted` (all, when none is given) and that holds a character beyond
+    // ASCII, in order, while `visit` returns true.
+    static void forEachRunBeyondAscii(QTextDocument& document, const std::function<bool(const Run&)>& visit,
+                                      const std::function<bool(const QTextCharFormat&)>& wanted = {});
 
 private:
     QPaintDevice* device_;
