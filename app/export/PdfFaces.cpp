@@ -1,3 +1,4 @@
+// Faces for slanted letters that their own face lacks in the PDF.
 #include "app/export/PdfFaces.h"
 
 #include "app/export/PdfGlyphCoverage.h"

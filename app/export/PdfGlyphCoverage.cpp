@@ -1,3 +1,5 @@
+// Which characters Qt draws with a real glyph in the PDF's layout, and the
+// runs of a document that may hold others.
 #include "app/export/PdfGlyphCoverage.h"
 
 #include <QFont>
