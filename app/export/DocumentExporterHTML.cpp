@@ -110,13 +110,16 @@ constexpr std::string_view kRightToLeftTableRules =
 // A list that reads from right to left has its indent and bullets on the
 // right; an item that reads against its list's direction (the only item that
 // says its own) has its bullet inside its first line, on its own side.
+// Its alignment is said too: older browser engines (Chromium 102, in Qt
+// 6.4's web view) give an item its list's alignment, and set an Arabic item
+// of an English list at the left, inside the list's indent.
 // Written only for a document that holds such a list or item. Qt's HTML
 // reader, which lays out the PDF, matches each rule against every element:
 // a rule of child selectors and a negation made it read a right-to-left
 // document two and a half times as slowly.
 constexpr std::string_view kRightToLeftListRules =
     R"(        ul[dir="rtl"] { margin: 8px 1.4em 12px 0; padding-left: 0; padding-right: 1.4em; }
-        li[dir] { list-style-position: inside; })";
+        li[dir] { list-style-position: inside; text-align: start; })";
 
 // The type sizes: the font size times a factor, rounded half away from zero.
 constexpr std::pair<std::string_view, double> kTypeSizes[] = {

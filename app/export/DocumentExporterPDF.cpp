@@ -8,6 +8,7 @@
 // layer of its own (see PdfPageObjects).
 #include "app/document/MarkdownText.h"
 #include "app/export/DocumentExporter.h"
+#include "app/export/PdfFaces.h"
 #include "app/export/PdfPageObjects.h"
 #include "app/export/PdfPageWriter.h"
 #include "app/export/PdfPages.h"
@@ -554,6 +555,29 @@ std::vector<int> codeBlocks(QTextDocument& document) {
     return starts;
 }
 
+// Qt reads a paragraph's text for its directions as one piece across its
+// line breaks: the signs that end a code line after a right-to-left word
+// took that word's direction when the next line starts with one too
+// (`x = "שלום"` above `- "עולם"` showed `x = ""שלום`), as signs starting
+// a line do after one that ends with it. A browser reads each line of a
+// code block on its own; a left-to-right mark at the end of each line of a
+// block that holds a right-to-left letter does the same here. Other blocks
+// are left as they are.
+void endCodeLinesAlone(QTextCursor& cursor, const QTextBlock& block) {
+    const QString text = block.text();
+    const QList<uint> characters = text.toUcs4();
+    if (std::none_of(characters.begin(), characters.end(), [](uint c) {
+            const QChar::Direction direction = QChar::direction(c);
+            return direction == QChar::DirR || direction == QChar::DirAL;
+        }))
+        return;
+    for (qsizetype at = text.size() - 1; at >= 0; --at) {
+        if (text[at] != QChar::LineSeparator) continue;
+        cursor.setPosition(block.position() + int(at));
+        cursor.insertText(QString(QChar(0x200E)));
+    }
+}
+
 // The code blocks starting at `starts` set as the style sheet asks. Qt's
 // HTML reader paints a block's background only as far as its text reaches
 // and gives "padding" no heed, so the code stood on the box's very edge:
@@ -569,6 +593,7 @@ void frameCode(QTextDocument& document, const std::vector<int>& starts) {
     cursor.beginEditBlock();
     // From the last one up: a frame's own markers move what follows it.
     for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        endCodeLinesAlone(cursor, document.findBlock(*start));
         const QTextBlock block = document.findBlock(*start);
         const QTextBlockFormat paragraph = block.blockFormat();
         const QFont code =
@@ -597,6 +622,9 @@ void frameCode(QTextDocument& document, const std::vector<int>& starts) {
         frame.setTopMargin(paragraph.topMargin());
         frame.setBottomMargin(paragraph.bottomMargin());
         QTextBlockFormat lines;
+        // Code reads from left to right whatever its first letter, as in
+        // the HTML: a new paragraph would take its direction from its text.
+        lines.setLayoutDirection(Qt::LeftToRight);
         lines.setLineHeight(100 * pitch / natural, QTextBlockFormat::ProportionalHeight);
         lines.setLeftMargin(kCodePadding - around);
         lines.setRightMargin(kCodePadding - around);
@@ -783,6 +811,8 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     namesOnParagraphs(document);
     keepClustersWhole(document);
     sizeHeadings(document, values);
+    // Before anything measures the text: the faces change its widths.
+    PdfFaces::drawEveryLetter(document);
     const std::vector<int> code = codeBlocks(document);
     fitForPaper(document, pictures);
     PdfPictureLines::fit(document, kColumnWidth, kColumnHeight);

@@ -1,6 +1,8 @@
 // Clusters drawn by the export itself, and pictures watched for their links.
 #include "app/export/PdfPageObjects.h"
 
+#include "app/export/PdfGlyphCoverage.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -61,49 +63,11 @@ Line lineOf(const QString& text, const QFont& font, QPaintDevice* device) {
     return out;
 }
 
-// Whether Qt draws every character of the text with a glyph of some font,
-// judged once per character and font.
-class GlyphCoverage {
-public:
-    explicit GlyphCoverage(QPaintDevice* device) : device_(device) {}
-
-    // The cluster's characters in the font whose key is given.
-    bool covers(const QList<uint>& characters, const QFont& font, const QString& fontKey) {
-        for (const char32_t c : characters) {
-            // Marks, controls, format characters and blanks draw nothing of
-            // their own, or only on a base.
-            const auto category = QChar::category(c);
-            if (c < 0x80 || c == QChar::ObjectReplacementCharacter || category == QChar::Mark_NonSpacing ||
-                category == QChar::Mark_Enclosing || category == QChar::Mark_SpacingCombining ||
-                category == QChar::Other_Control || category == QChar::Other_Format ||
-                category == QChar::Separator_Space || category == QChar::Separator_Line ||
-                category == QChar::Separator_Paragraph) {
-                continue;
-            }
-            const auto key = std::make_pair(c, fontKey);
-            auto found = known_.find(key);
-            if (found == known_.end()) {
-                const Line line = lineOf(QString::fromUcs4(&c, 1), font, device_);
-                bool drawn = true;
-                for (const QGlyphRun& run : line.layout->glyphRuns())
-                    for (const quint32 glyph : run.glyphIndexes()) drawn = drawn && glyph != 0;
-                found = known_.emplace(key, drawn).first;
-            }
-            if (!found->second) return false;
-        }
-        return true;
-    }
-
-private:
-    QPaintDevice* device_;
-    std::map<std::pair<char32_t, QString>, bool> known_;
-};
-
 // Whether the PDF writer would lose the cluster: characters beyond the Basic
 // Multilingual Plane have no place in its text layer, emoji are drawn by
 // colour fonts it leaves blank, and a character no font has is drawn as an
 // empty box it cannot name.
-bool needsObject(const QString& cluster, const QFont& font, const QString& fontKey, GlyphCoverage& coverage) {
+bool needsObject(const QString& cluster, const QFont& font, const QString& fontKey, PdfGlyphCoverage& coverage) {
     if (cluster.size() > kMaxClusterLength) return false;
     const QList<uint> characters = cluster.toUcs4();
     for (const char32_t c : characters) {
@@ -111,11 +75,6 @@ bool needsObject(const QString& cluster, const QFont& font, const QString& fontK
             return true;
     }
     return !coverage.covers(characters, font, fontKey);
-}
-
-// Whether every character is ASCII: no cluster of such text needs an object.
-bool plainAscii(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 }  // namespace
@@ -142,26 +101,19 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
     };
     std::vector<Cluster> clusters;
     // Measured as the layout will measure: the document has no paint device.
-    GlyphCoverage coverage(nullptr);
-    for (QTextBlock block = document.begin(); block.isValid() && clusters.size() < kMaxClusters; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd() && clusters.size() < kMaxClusters; ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.objectType() != QTextFormat::NoObject) continue;
-            const QString text = fragment.text();
-            if (plainAscii(text)) continue;
-            const QFont font = format.font().resolve(document.defaultFont());
-            const QString fontKey = font.key();
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-            qsizetype start = 0;
-            for (qsizetype end = finder.toNextBoundary(); end > start && clusters.size() < kMaxClusters;
-                 start = end, end = finder.toNextBoundary()) {
-                const QString cluster = text.mid(start, end - start);
-                if (needsObject(cluster, font, fontKey, coverage))
-                    clusters.push_back({fragment.position() + int(start), int(end - start), format, cluster});
-            }
+    PdfGlyphCoverage coverage(nullptr);
+    PdfGlyphCoverage::forEachRunBeyondAscii(document, [&](const PdfGlyphCoverage::Run& run) {
+        const QString fontKey = run.font.key();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
+        qsizetype start = 0;
+        for (qsizetype end = finder.toNextBoundary(); end > start && clusters.size() < kMaxClusters;
+             start = end, end = finder.toNextBoundary()) {
+            const QString cluster = run.text.mid(start, end - start);
+            if (needsObject(cluster, run.font, fontKey, coverage))
+                clusters.push_back({run.fragment.position() + int(start), int(end - start), run.format, cluster});
         }
-    }
+        return clusters.size() < kMaxClusters;
+    });
     // From the end, so the positions before each change stay as found. All
     // in one edit: a cursor places itself on its line after each edit of its
     // own, which lays out its whole paragraph each time, unless the edit is

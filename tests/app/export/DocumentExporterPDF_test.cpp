@@ -553,6 +553,54 @@ TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
     }
 }
 
+// The code block alone in a PDF: every line stands at the left of the box,
+// and the pieces poppler reads at its left and right ends (in compatibility
+// form: joined Arabic letters as the letters) start and end as given.
+void expectCodeReadsAsWritten(const std::string& code, const std::vector<std::pair<QString, QString>>& expected) {
+    const std::string markdown = "```\n" + code + "\n```\n";
+    const std::string html =
+        DocumentExporter::htmlDocument(markdown, "Doc", std::nullopt, MarkdownTheme::githubLight, 16, "github");
+    // Left to right as a browser reads it: the HTML says nothing else.
+    EXPECT_EQ(html.find("dir="), std::string::npos) << html;
+    std::map<int, std::vector<testing::PdfWord>> byTop;
+    for (const testing::PdfWord& word : testing::pdfWords(DocumentExporter::pdfData(html, MarkdownTheme::githubLight)))
+        byTop[int(std::lround(word.top))].push_back(word);
+    ASSERT_EQ(byTop.size(), expected.size());
+    std::optional<double> start;
+    std::size_t index = 0;
+    for (auto& [top, pieces] : byTop) {
+        SCOPED_TRACE("line " + std::to_string(index + 1));
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const testing::PdfWord& a, const testing::PdfWord& b) { return a.left < b.left; });
+        const QString first = pieces.front().text.normalized(QString::NormalizationForm_KC);
+        const QString last = pieces.back().text.normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(first.startsWith(expected[index].first)) << first.toStdString();
+        EXPECT_TRUE(last.endsWith(expected[index].second)) << last.toStdString();
+        if (!start) start = pieces.front().left;
+        EXPECT_NEAR(pieces.front().left, *start, 0.5);
+        EXPECT_LT(pieces.front().left, 150);
+        ++index;
+    }
+}
+
+// The words in italics and in bold italics, alone in a PDF: every glyph
+// drawn is a glyph of its font (none the empty box), and the glyphs drawn
+// are the words' letters, each word twice, whatever fonts the text layer
+// would name.
+void expectEmphasisDrawn(const std::string& words) {
+    const testing::PdfDrawnGlyphs drawn =
+        testing::pdfDrawnGlyphs(pdf("*" + words + "*\n\n***" + words + "***\n", MarkdownTheme::githubLight));
+    EXPECT_EQ(drawn.emptyBoxes, 0);
+    const auto letters = [](const QString& text) {
+        // Blanks aside: Qt's writer names the blank's glyph as a tab.
+        QList<uint> out = text.normalized(QString::NormalizationForm_KC).simplified().remove(QLatin1Char(' ')).toUcs4();
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const QString word = QString::fromStdString(words);
+    EXPECT_EQ(letters(drawn.text), letters(word + word)) << drawn.text.toStdString();
+}
+
 // Paragraphs, headings, list items and quotes read in their own direction in
 // both exports, by their first letter that has one, as on the screen: in the
 // PDF an Arabic or Hebrew block stands at the right, its list bullet right of
@@ -561,7 +609,9 @@ TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
 // before. A heading's text layer holds its letters as the same words in a
 // paragraph do (an Arabic heading's first letter joined to its word). A date
 // in a table's cell reads as written, in its column. The HTML marks the
-// right-to-left blocks alone.
+// right-to-left blocks alone. A code block reads from left to right whatever
+// its first letter, each line as written, and words in italics and bold
+// italics are drawn with glyphs of their fonts, none an empty box.
 TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
     struct Case {
         const char* language;
@@ -570,20 +620,52 @@ TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
         // phrase after it.
         QChar before, after;
         bool rightToLeft;
+        // A code block that starts with a comment in the language ("# Print
+        // a greeting", "# Installation") and quotes words of it, and what
+        // each of its lines shows first and last from the left.
+        std::string code;
+        std::vector<std::pair<QString, QString>> codeLines;
+        std::string emphasis;
     };
     const Case cases[] = {
-        {"Arabic", "\u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0627\u062c\u062a\u0645\u0627\u0639",
+        {"Arabic",
+         "\u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0627\u062c\u062a\u0645\u0627\u0639",
          "\u0647\u0630\u0647 \u0641\u0642\u0631\u0629 \u062a\u0630\u0643\u0631 Folivo \u0641\u064a "
          "\u0648\u0633\u0637\u0647\u0627.",
-         "\u0628\u0646\u062f \u0627\u0644\u0642\u0627\u0626\u0645\u0629", "\u0627\u0642\u062a\u0628\u0627\u0633.",
-         QChar(0x0630), QChar(0x0637), true},
-        {"Hebrew", "\u05db\u05d5\u05ea\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9\u05ea",
+         "\u0628\u0646\u062f \u0627\u0644\u0642\u0627\u0626\u0645\u0629",
+         "\u0627\u0642\u062a\u0628\u0627\u0633.",
+         QChar(0x0630),
+         QChar(0x0637),
+         true,
+         "# \u0637\u0628\u0627\u0639\u0629 \u062a\u062d\u064a\u0629\nprint(\"\u0645\u0631\u062d\u0628\u0627\")\n"
+         "x = \"\u0633\u0644\u0627\u0645\"\n- \"\u0639\u0627\u0644\u0645\" -",
+         {{"#", "\u0637"}, {"print(\"", "\")"}, {"x", "\""}, {"-", "-"}},
+         "\u0627\u0644\u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0634\u0647\u0631\u064a"},
+        {"Hebrew",
+         "\u05db\u05d5\u05ea\u05e8\u05ea \u05e8\u05d0\u05e9\u05d9\u05ea",
          "\u05d6\u05d5\u05d4\u05d9 \u05e4\u05e1\u05e7\u05d4 \u05e9\u05de\u05d6\u05db\u05d9\u05e8\u05d4 Folivo "
          "\u05d1\u05d0\u05de\u05e6\u05e2\u05d4.",
-         "\u05e4\u05e8\u05d9\u05d8 \u05e8\u05d0\u05e9\u05d5\u05df", "\u05e6\u05d9\u05d8\u05d5\u05d8.", QChar(0x05d6),
-         QChar(0x05e6), true},
-        {"English", "Meeting report", "This paragraph names Folivo in its middle.", "First item", "A quote.",
-         QChar('T'), QChar('d'), false},
+         "\u05e4\u05e8\u05d9\u05d8 \u05e8\u05d0\u05e9\u05d5\u05df",
+         "\u05e6\u05d9\u05d8\u05d5\u05d8.",
+         QChar(0x05d6),
+         QChar(0x05e6),
+         true,
+         "# \u05d4\u05ea\u05e7\u05e0\u05d4\nsudo apt install folivo\n"
+         "console.log(\"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd\");\nx = \"\u05e9\u05dc\u05d5\u05dd\"\n"
+         "- \"\u05e2\u05d5\u05dc\u05dd\" -",
+         {{"#", "\u05d4"}, {"sudo", "folivo"}, {"console.log(\"", "\");"}, {"x", "\""}, {"-", "-"}},
+         "\u05d4\u05d3\u05d5\u05d7 \u05d4\u05d7\u05d5\u05d3\u05e9\u05d9"},
+        {"English",
+         "Meeting report",
+         "This paragraph names Folivo in its middle.",
+         "First item",
+         "A quote.",
+         QChar('T'),
+         QChar('d'),
+         false,
+         "# Print a greeting\nprint(\"hello\")\nx = \"peace\"\n- \"world\" -",
+         {{"#", "greeting"}, {"print(\"hello\")", "print(\"hello\")"}, {"x", "\"peace\""}, {"-", "-"}},
+         "monthly report"},
     };
     const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
     for (const Case& c : cases) {
@@ -697,6 +779,9 @@ TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
         texts.removeAll(QString());
         ASSERT_GE(texts.size(), 2);
         EXPECT_EQ(texts[0], texts[1]);
+
+        expectCodeReadsAsWritten(c.code, c.codeLines);
+        expectEmphasisDrawn(c.emphasis);
     }
 }
 

@@ -102,6 +102,17 @@ struct PdfLinkTarget {
 };
 std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHeight = 842);
 
+// The glyphs the PDF's pages draw as text (the text layer the export lays
+// invisibly over clusters it draws itself aside), read from the file: their
+// characters by their fonts' ToUnicode maps, in the order they are drawn,
+// and how many are no glyph of their font (glyph 0, the empty box, or a
+// code the font does not name).
+struct PdfDrawnGlyphs {
+    QString text;
+    int emptyBoxes = 0;
+};
+PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf);
+
 // How many pictures the PDF draws (through pdfimages).
 int pdfImageCount(const QByteArray& pdf);
 // The size in pixels of each picture the PDF holds, in the order of the file

@@ -252,17 +252,47 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight)
     return links;
 }
 
-std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHeight) {
+namespace {
+
+// The PDF as qpdf rewrites it (--qdf, no object streams): its whole text,
+// every stream uncompressed, and its objects by number.
+struct QdfFile {
+    QString text;
+    std::map<int, QString> objects;
+};
+
+QdfFile qdfFile(const QByteArray& pdf) {
     // Written to standard output ("-").
     const ToolRun qpdf = runOnPdf(pdf, "qpdf", {"--qdf", "--object-streams=disable"}, {"-"});
     // 3 is qpdf's "done, with warnings".
     EXPECT_TRUE(qpdf.exitCode == 0 || qpdf.exitCode == 3) << qpdf.complaints.toStdString();
-    const QString text = QString::fromLatin1(qpdf.output);
-    // qpdf's QDF form: every object on lines of its own, a page's object
-    // after a "%% Page N" comment.
+    QdfFile file{QString::fromLatin1(qpdf.output), {}};
+    // qpdf's QDF form: every object on lines of its own.
     static const QRegularExpression objectPattern(R"re((?:^|\n)(\d+) 0 obj\n(.*?)\nendobj)re",
                                                   QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = objectPattern.globalMatch(file.text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        file.objects[match.captured(1).toInt()] = match.captured(2);
+    }
+    return file;
+}
+
+// The page objects of the file by number, and their pages (from 1): each
+// comes after a "%% Page N" comment.
+std::map<int, int> pageObjects(const QdfFile& file) {
     static const QRegularExpression pagePattern(R"re(%% Page (\d+)\n(?:%%[^\n]*\n)*(\d+) 0 obj)re");
+    std::map<int, int> pageOfObject;
+    for (auto it = pagePattern.globalMatch(file.text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        pageOfObject[match.captured(2).toInt()] = match.captured(1).toInt();
+    }
+    return pageOfObject;
+}
+
+}  // namespace
+
+std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHeight) {
+    const QdfFile file = qdfFile(pdf);
     static const QRegularExpression reference(R"re((\d+) 0 R)re");
     static const QRegularExpression annots(R"re(/Annots\s*(?:\[([^\]]*)\]|(\d+) 0 R))re");
     static const QRegularExpression rect(R"re(/Rect\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\])re");
@@ -270,16 +300,8 @@ std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHei
     // A literal string: a backslash escapes the character after it.
     static const QRegularExpression uri(R"re(/URI\s*\(((?:\\.|[^\\)])*)\))re");
     static const QRegularExpression escape(R"re(\\(.))re");
-    std::map<int, QString> objects;
-    for (auto it = objectPattern.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        objects[match.captured(1).toInt()] = match.captured(2);
-    }
-    std::map<int, int> pageOfObject;
-    for (auto it = pagePattern.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        pageOfObject[match.captured(2).toInt()] = match.captured(1).toInt();
-    }
+    std::map<int, QString> objects = file.objects;
+    const std::map<int, int> pageOfObject = pageObjects(file);
     std::vector<PdfLinkTarget> links;
     for (const auto& [object, page] : pageOfObject) {
         const QRegularExpressionMatch list = annots.match(objects[object]);
@@ -303,6 +325,135 @@ std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHei
         }
     }
     return links;
+}
+
+namespace {
+
+// The stream of an object: what stands between "stream" and "endstream".
+QString streamOf(const QString& object) {
+    const qsizetype start = object.indexOf(QLatin1String("stream\n"));
+    const qsizetype end = object.lastIndexOf(QLatin1String("endstream"));
+    if (start < 0 || end < start) return {};
+    return object.mid(start + 7, end - start - 7);
+}
+
+// The characters a font's ToUnicode map gives its codes (two bytes each, as
+// Qt's writer and the export's text layer write them).
+std::map<uint, QString> toUnicode(const QString& cmap) {
+    static const QRegularExpression hex(R"re(<([0-9A-Fa-f]*)>)re");
+    const auto number = [](const QString& digits) { return digits.toUInt(nullptr, 16); };
+    const auto characters = [](const QString& digits) {
+        QString out;
+        for (qsizetype i = 0; i + 4 <= digits.size(); i += 4)
+            out += QChar(char16_t(digits.mid(i, 4).toUInt(nullptr, 16)));
+        return out;
+    };
+    std::map<uint, QString> map;
+    static const QRegularExpression section(R"re(begin(bfchar|bfrange)(.*?)end\1)re",
+                                            QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = section.globalMatch(cmap); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const bool range = match.captured(1) == QLatin1String("bfrange");
+        for (const QString& line : match.captured(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QStringList values;
+            for (auto v = hex.globalMatch(line); v.hasNext();) values << v.next().captured(1);
+            if (!range && values.size() == 2) map[number(values[0])] = characters(values[1]);
+            if (!range || values.size() < 3) continue;
+            const uint first = number(values[0]), last = number(values[1]);
+            const bool list = line.contains(QLatin1Char('['));
+            for (uint code = first; code <= last; ++code) {
+                if (list) {
+                    if (qsizetype(code - first) + 2 < values.size()) map[code] = characters(values[2 + (code - first)]);
+                } else {
+                    QString start = characters(values[2]);
+                    if (!start.isEmpty()) start.back() = QChar(char16_t(start.back().unicode() + (code - first)));
+                    map[code] = start;
+                }
+            }
+        }
+    }
+    return map;
+}
+
+}  // namespace
+
+PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
+    const QdfFile file = qdfFile(pdf);
+    static const QRegularExpression reference(R"re((\d+) 0 R)re");
+    static const QRegularExpression fonts(R"re(/Font\s*<<(.*?)>>)re", QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression fontEntry(R"re(/([^\s/<>\[\]()]+)\s+(\d+) 0 R)re");
+    static const QRegularExpression unicodeEntry(R"re(/ToUnicode\s+(\d+) 0 R)re");
+    static const QRegularExpression contents(R"re(/Contents\s*(\[[^\]]*\]|\d+ 0 R))re");
+    // Operands and operators of a content stream, as Qt and the export
+    // write them: names, numbers, hexadecimal strings, arrays, operators.
+    static const QRegularExpression token(
+        R"re(<([0-9A-Fa-f\s]*)>|/([^\s/<>\[\]()]+)|([-+]?[\d.]+)|([A-Za-z'"*]+)|\(((?:\\.|[^\\)])*)\))re");
+
+    // Each font's map by the names pages give it.
+    std::map<QString, std::map<uint, QString>> maps;
+    for (const auto& [number, object] : file.objects) {
+        for (auto dictionary = fonts.globalMatch(object); dictionary.hasNext();) {
+            const QString entries = dictionary.next().captured(1);
+            for (auto entry = fontEntry.globalMatch(entries); entry.hasNext();) {
+                const QRegularExpressionMatch font = entry.next();
+                const auto found = file.objects.find(font.captured(2).toInt());
+                if (found == file.objects.end()) continue;
+                const QRegularExpressionMatch map = unicodeEntry.match(found->second);
+                if (!map.hasMatch()) continue;
+                const auto cmap = file.objects.find(map.captured(1).toInt());
+                if (cmap != file.objects.end()) maps[font.captured(1)] = toUnicode(streamOf(cmap->second));
+            }
+        }
+    }
+
+    PdfDrawnGlyphs drawn;
+    for (const auto& [object, page] : pageObjects(file)) {
+        const QRegularExpressionMatch list = contents.match(file.objects.at(object));
+        if (!list.hasMatch()) continue;
+        for (auto part = reference.globalMatch(list.captured(1)); part.hasNext();) {
+            const auto stream = file.objects.find(part.next().captured(1).toInt());
+            if (stream == file.objects.end()) continue;
+            QString font;
+            // The text rendering mode, saved and restored with the graphics
+            // state; 3 draws nothing (the text layer over drawn clusters).
+            std::vector<int> modes{0};
+            QStringList operands;
+            for (auto it = token.globalMatch(streamOf(stream->second)); it.hasNext();) {
+                const QRegularExpressionMatch t = it.next();
+                if (t.captured(4).isEmpty()) {
+                    operands << t.captured(0);
+                    continue;
+                }
+                const QString op = t.captured(4);
+                if (op == QLatin1String("q")) {
+                    modes.push_back(modes.back());
+                } else if (op == QLatin1String("Q")) {
+                    if (modes.size() > 1) modes.pop_back();
+                } else if (op == QLatin1String("Tf") && operands.size() >= 2) {
+                    font = operands[operands.size() - 2].mid(1);
+                } else if (op == QLatin1String("Tr") && !operands.isEmpty()) {
+                    modes.back() = operands.back().toInt();
+                } else if ((op == QLatin1String("Tj") || op == QLatin1String("TJ")) && modes.back() != 3) {
+                    const std::map<uint, QString>& map = maps[font];
+                    for (const QString& operand : operands) {
+                        if (!operand.startsWith(QLatin1Char('<'))) continue;
+                        const QString digits = operand.mid(1, operand.size() - 2).remove(QRegularExpression("\\s"));
+                        for (qsizetype i = 0; i + 4 <= digits.size(); i += 4) {
+                            const uint code = digits.mid(i, 4).toUInt(nullptr, 16);
+                            const auto character = map.find(code);
+                            if (code == 0 || character == map.end() || character->second.isEmpty() ||
+                                character->second == QString(QChar(0)))
+                                ++drawn.emptyBoxes;
+                            else
+                                drawn.text += character->second;
+                        }
+                    }
+                }
+                operands.clear();
+            }
+        }
+    }
+    return drawn;
 }
 
 std::optional<PdfWord> pdfWord(const std::vector<PdfWord>& words, const QString& text) {
