@@ -879,7 +879,7 @@ bool latinLetter(char16_t c) {
 // of two letters ending in a vowel ("He’s", but "pa’s" for "país") counts 1,
 // and leaves the words around it to tell.
 std::size_t listedContraction(std::u16string_view text, std::size_t at) {
-    const auto latin = latinLetter;
+    const auto& latin = latinLetter;
     std::size_t start = at, end = at + 1;
     while (start > 0 && latin(text[start - 1])) --start;
     while (end < text.size() && latin(text[end])) ++end;
