@@ -23,22 +23,29 @@ namespace {
 constexpr const char* kChildVariable = "FOLIVO_WORKER_POOL_TEARDOWN_CHILD";
 
 // In the child process: a task that scales a picture again and again, each
-// time a little apart so that Qt's pool stands idle between, for longer than
-// the process takes to end; then says whether Qt's pool was still there, and
-// whether one more task was taken.
+// time a little apart so that Qt's pool stands idle between, until the pool
+// refuses work (the process has begun to end) and a few times more while the
+// process ends; then says whether Qt's pool was still there, and whether one
+// more task was taken. Where the pools are never stopped the task gives up
+// at a bound far beyond a process's end, and the process ends (or hangs)
+// without Qt's pool.
 void scaleBeyondTheEnd() {
     WorkerPool& pool = newApplicationWorkerPool(1);
     auto begun = std::make_shared<std::atomic<bool>>(false);
     pool.start([begun, &pool] {
         QImage picture(1600, 1200, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        *begun = true;
-        while (std::chrono::steady_clock::now() < end) {
+        const auto scale = [&] {
             const QImage reduced = picture.scaled(400, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             if (reduced.size() != QSize(400, 300)) std::printf("scaled wrong\n");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        };
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        *begun = true;
+        // A task taken meanwhile does nothing, and is dropped when the pool
+        // stops.
+        while (pool.start([] {}) && std::chrono::steady_clock::now() < bound) scale();
+        for (int more = 0; more < 10; ++more) scale();
         const bool qtPoolThere = QThreadPool::globalInstance() != nullptr;
         const bool taken = pool.start([] { std::printf("a task ran at the end\n"); });
         std::printf("scaled to the end, Qt's pool %s; one more task %s\n", qtPoolThere ? "there" : "gone",
