@@ -14,6 +14,16 @@ void logLine(const QString& line) {
     std::fflush(stdout);
 }
 
+bool verboseLogWanted() {
+    // Read each time, not once: a test turns it on and off around what it
+    // watches, and these lines are few.
+    return qEnvironmentVariableIsSet("FOLIVO_VERBOSE");
+}
+
+void logDetail(const QString& line) {
+    if (verboseLogWanted()) logLine(line);
+}
+
 bool snapshotTimelineWanted() {
     static const bool wanted = qEnvironmentVariableIsSet("FOLIVO_SNAPSHOT_TIMELINE");
     return wanted;

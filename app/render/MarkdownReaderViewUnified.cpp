@@ -296,7 +296,7 @@ void MarkdownReaderViewUnified::reloadFromDisk() {
         // Only the text is new: the same text again changes nothing.
         reloaded.fileURL = document_->fileURL;
         setDocument(std::move(reloaded));
-        platform::logLine(QStringLiteral("Reloaded file: ") + path);
+        platform::logDetail(QStringLiteral("Reloaded file: ") + path);
     } catch (const MarkdownDocument::ReadError& error) {
         // A file saved away or deleted leaves the last text on screen.
         platform::logLine(QStringLiteral("Failed to reload file: ") + path + QStringLiteral(" - ") +
@@ -312,7 +312,7 @@ void MarkdownReaderViewUnified::moveToFile(const QUrl& file) {
     parsedContent_.reset();
     textView_->setBaseURL(baseURL_);
     if (watch_) watch_->setFile(file);
-    platform::logLine(QStringLiteral("Document moved to: ") + file.toLocalFile());
+    platform::logDetail(QStringLiteral("Document moved to: ") + file.toLocalFile());
     emit fileURLChanged(file);
 }
 

@@ -110,7 +110,7 @@ bool BackgroundImageManager::importBackgroundImage(const QUrl& source) {
         return fail(file.errorString());
     }
     if (!QFileInfo(sourcePath).absoluteFilePath().contains(imagesDirectory())) saveBookmark(source);
-    platform::logLine("Background image saved to: " + target);
+    platform::logDetail("Background image saved to: " + target);
     ++revision_;
     emit pictureChanged();
     return true;

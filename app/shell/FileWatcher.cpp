@@ -39,7 +39,7 @@ FileWatcher::~FileWatcher() {
 }
 
 bool FileWatcher::arm(Entry& entry) {
-    platform::logLine(QStringLiteral("Attempting to watch: ") + entry.path);
+    platform::logDetail(QStringLiteral("Attempting to watch: ") + entry.path);
     int error = 0;
     const int handle = source_->watchFile(entry.path, &error);
     if (handle < 0) {
@@ -47,14 +47,14 @@ bool FileWatcher::arm(Entry& entry) {
                           QStringLiteral(" - Error: ") + QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
-    platform::logLine(QStringLiteral("File descriptor opened successfully: ") + QString::number(handle));
+    platform::logDetail(QStringLiteral("File descriptor opened successfully: ") + QString::number(handle));
     entry.handle = handle;
     pathOfHandle_.insert(handle, entry.path);
     if (!isWatching_) {
         isWatching_ = true;
         emit isWatchingChanged(true);
     }
-    platform::logLine(QStringLiteral("Started watching: ") + entry.path + QStringLiteral(" - Event mask: .write"));
+    platform::logDetail(QStringLiteral("Started watching: ") + entry.path + QStringLiteral(" - Event mask: .write"));
     return true;
 }
 
@@ -155,7 +155,7 @@ void FileWatcher::schedule(Entry& entry, std::chrono::milliseconds interval) {
 void FileWatcher::fire(const QString& path) {
     auto found = entries_.find(path);
     if (found == entries_.end()) return;
-    platform::logLine(QStringLiteral("Executing file change handler for: ") + path);
+    platform::logDetail(QStringLiteral("Executing file change handler for: ") + path);
     // The file may have come back since it went, unseen by the folder watch.
     if (found->handle < 0 && QFileInfo::exists(path) && arm(*found)) unwatchFolder(*found);
     // Moved: nothing took its place, and it is still where it went, also
@@ -169,7 +169,7 @@ void FileWatcher::fire(const QString& path) {
         return;
     }
     found->confirmingMove = false;
-    if (!movedTo.isEmpty()) platform::logLine(QStringLiteral("File moved to: ") + movedTo);
+    if (!movedTo.isEmpty()) platform::logDetail(QStringLiteral("File moved to: ") + movedTo);
     // A handler may stop its own or another screen's watch.
     const auto handlers = found->handlers;
     for (const Registered& registered : handlers) {
@@ -191,7 +191,7 @@ void FileWatcher::onWritten(int handle) {
     const QString path = pathOfHandle_.value(handle);
     auto found = entries_.find(path);
     if (found == entries_.end() || found->handle != handle) return;
-    platform::logLine(QStringLiteral("File system event triggered for: ") + path);
+    platform::logDetail(QStringLiteral("File system event triggered for: ") + path);
     schedule(*found);
 }
 
@@ -199,7 +199,7 @@ void FileWatcher::onGone(int handle) {
     const QString path = pathOfHandle_.value(handle);
     auto found = entries_.find(path);
     if (found == entries_.end() || found->handle != handle) return;
-    platform::logLine(QStringLiteral("File system event triggered for: ") + path);
+    platform::logDetail(QStringLiteral("File system event triggered for: ") + path);
     found->movedTo = source_->currentPath(handle);
     unwatchFile(*found);
     // A save by rename has already put the new file in place; an editor that

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
     }
+    // The reader's steps that went well are heard only where a test asks.
+    qunsetenv("FOLIVO_VERBOSE");
     QStandardPaths::setTestModeEnabled(true);
     QLoggingCategory::setFilterRules("qt.qml.compiler=false\nqt.webenginecontext.debug=false");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -523,7 +523,9 @@ TEST_F(DocumentScreenChrome, ReloadsAndFollowsItsFile) {
     screen->reloadFromDisk();
     EXPECT_EQ(screen->displayedText(), "# Drei\n");
     const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("Reloaded file: " + path.toStdString()), std::string::npos) << log;
+    // A reload that went well is not heard of on the terminal; one that
+    // failed is.
+    EXPECT_EQ(log.find("Reloaded file: "), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to reload file: " + path.toStdString() + " - "), std::string::npos) << log;
 }
 

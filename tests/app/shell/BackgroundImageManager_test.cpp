@@ -1,5 +1,6 @@
 // The background picture's store and view.
 #include "app/shell/BackgroundImageManager.h"
+#include "tests/support/VerboseLog.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -36,9 +37,14 @@ TEST_F(BackgroundImages, ImportStoresABoundedPngAndTheBookmark) {
     EXPECT_FALSE(manager.hasBackgroundImage());
 
     const QString photo = image("photo.jpg", {6000, 3000});
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(manager.importBackgroundImage(QUrl::fromLocalFile(photo)));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Background image saved to: " + stored().toStdString() + "\n");
+    {
+        // Said on the terminal only when the reader's steps are asked for.
+        const folivo::testing::VerboseLog verbose;
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE(manager.importBackgroundImage(QUrl::fromLocalFile(photo)));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Background image saved to: " + stored().toStdString() + "\n");
+    }
     EXPECT_TRUE(manager.lastError().isEmpty());
     QImageReader reader(stored());
     EXPECT_EQ(reader.format(), "png");
@@ -69,9 +75,9 @@ TEST_F(BackgroundImages, ANonImageFailsAndChangesNothing) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture at all");
     }
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_FALSE(manager.importBackgroundImage(QUrl::fromLocalFile(text)));
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.rfind("Failed to save background image: ", 0), 0u) << log;
     EXPECT_TRUE(manager.lastError().contains("notes.png"));
     QFile after(stored());
@@ -104,11 +110,11 @@ TEST_F(BackgroundImages, RemoveDeletesCopyAndBookmark) {
 }
 
 TEST_F(BackgroundImages, BookmarkProblemsAreLogged) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     manager.saveBookmark(QUrl::fromLocalFile(sources.path() + "/gone.png"));
     store->setString(manager.bookmarkKey, "not bookmark data");
     EXPECT_FALSE(manager.resolveBookmark());
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Failed to save bookmark: "), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to resolve bookmark: "), std::string::npos) << log;
 }

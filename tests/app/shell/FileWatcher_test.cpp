@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "app/shell/FileWatcher.h"
+#include "tests/support/VerboseLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 
 namespace folivo {
 namespace {
@@ -47,32 +49,47 @@ TEST_F(FileWatching, BurstsOfWritesRunTheHandlerOnce) {
 }
 
 TEST_F(FileWatching, AMissingFileIsNotWatched) {
-    ::testing::internal::CaptureStdout();
     const QString missing = folder.file("missing.md");
-    EXPECT_EQ(watcher.watch(QUrl::fromLocalFile(missing), [] {}), 0u);
-    const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("Attempting to watch: " + missing.toStdString()), std::string::npos);
-    EXPECT_NE(
-        log.find("Failed to open file descriptor for " + missing.toStdString() + " - Error: No such file or directory"),
-        std::string::npos)
-        << log;
+    const std::string failure =
+        "Failed to open file descriptor for " + missing.toStdString() + " - Error: No such file or directory\n";
+    // Only the failure reaches the terminal; the attempt too when asked for.
+    for (const bool verbose : {false, true}) {
+        std::optional<testing::VerboseLog> log;
+        if (verbose) log.emplace();
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(watcher.watch(QUrl::fromLocalFile(missing), [] {}), 0u);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, verbose ? "Attempting to watch: " + missing.toStdString() + "\n" + failure : failure);
+    }
     EXPECT_FALSE(watcher.isWatching());
     EXPECT_EQ(watcher.handlerCount(QUrl::fromLocalFile(missing)), 0);
     EXPECT_EQ(events->liveCount(), 0);
 }
 
+// A watch that goes as it should says nothing on the terminal, unless
+// FOLIVO_VERBOSE asks for its steps.
 TEST_F(FileWatching, LogLinesOfAWatch) {
-    ::testing::internal::CaptureStdout();
-    int calls = 0;
-    watcher.watch(url, [&] { ++calls; });
-    events->write(path);
-    waitFor([&] { return calls == 1; });
-    const std::string log = ::testing::internal::GetCapturedStdout();
     const std::string p = path.toStdString();
-    for (const std::string& line : {"Attempting to watch: " + p, std::string("File descriptor opened successfully: "),
-                                    "Started watching: " + p + " - Event mask: .write",
-                                    "File system event triggered for: " + p, "Executing file change handler for: " + p})
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    for (const bool verbose : {false, true}) {
+        std::optional<testing::VerboseLog> log;
+        if (verbose) log.emplace();
+        ::testing::internal::CaptureStdout();
+        int calls = 0;
+        const auto registration = watcher.watch(url, [&] { ++calls; });
+        events->write(path);
+        EXPECT_TRUE(waitFor([&] { return calls == 1; }));
+        watcher.stop(url, registration);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        if (!verbose) {
+            EXPECT_EQ(printed, "");
+            continue;
+        }
+        for (const std::string& line :
+             {"Attempting to watch: " + p, std::string("File descriptor opened successfully: "),
+              "Started watching: " + p + " - Event mask: .write", "File system event triggered for: " + p,
+              "Executing file change handler for: " + p})
+            EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    }
 }
 
 TEST_F(FileWatching, EveryScreenKeepsItsHandler) {
