@@ -303,6 +303,20 @@ constexpr LanguageTable kLanguages[] = {
      "distribuía traíra ciúme ciúmes viúva saídas caíste saíste raíz gaúcho "
      "daí vídeos sítios ofícios princípio inícios edifícios líquidos tímido "
      "difíceis possíveis baía piauí jundiaí paraíba ícone ídolo índio índios íntimo"},
+    {Script::latin, kWestern, "áéíóúñ|ü",  // Galician
+     "á_ é_ í_ ó_ ú_ _á _é _í _ó _ú tá cá rá lá má ná dá sá pá gá vá xá há bá "
+     "fá zá ñá iá uá ár ás án ál ác ág ám áb áf áp át áx áv ád ái té ré cé dé "
+     "lé mé né pé sé vé xé fé gé bé ié ué én és ér él éc ém ét éx éd éu éi rí "
+     "tí lí cí dí mí ní pí sí gí fí ví xí aí eí oí uí íc íd íf íg íl ím ín ío "
+     "íp ír ís ít ív íz ía íb íx có dó ló mó nó pó ró só tó xó bó gó vó ón ós "
+     "ór ól óc óp ót óx óv ód óg ói tú nú mú lú cú rú sú pú dú bú xú gú úa úb "
+     "úc úl úm ún úr ús út úe úd úx añ eñ iñ oñ uñ ña ñe ñi ño ñu",
+     "aeouáóé",
+     "mañá irmá irmás xa máis á ás ó ós é está están estás aínda tamén ningún ningunha algún "
+     "moi súa súas túa túas miña miñas unha señor señora coruña mércores sábado día días "
+     "canción cancións reunión información xoán xosé antón martiño viño viñeron saín saíu "
+     "caín lúa rúa hai cómpre páxina música médico número último fácil difícil teléfono "
+     "avó avoa nós vós vostede galego galega xuño xullo mañán"},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù sù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "

@@ -2,6 +2,7 @@
 #include "app/document/TextEncoding.h"
 
 #include "app/document/LetterPairs.h"
+#include "app/document/NoteLanguage.h"
 #include "base/Unicode.h"
 
 #include <unicode/uchar.h>
@@ -915,25 +916,80 @@ std::size_t listedContraction(std::u16string_view text, std::size_t at) {
     return elided.ends_with(u"qu") || elided == u"un" || elided.ends_with(u"ll") ? 2 : 0;
 }
 
-// How surely the apostrophe at `at` joins a word: as its shape says (see
-// listedContraction), else by the letter model of the words on each side.
-// Mac OS Roman reads the byte of Windows' apostrophe as "í": where no common
-// word of a language written in it holds "í" between the letters around the
-// apostrophe, the words read as words only with the apostrophe ("o’clock",
-// "aujourd’hui", "Mae’n", "Hallowe’en", "’til", "po’ di" are no "oíclock",
-// "aujourdíhui", "Maeín"), and it counts 2; where one does, the letter may be
-// the word's own ("Martín", "días", "país", "oír") and it counts nothing, as
-// it does in the shapes many Spanish and Portuguese words have that a list
-// of common words cannot all hold (see below). An apostrophe at the head of
-// a text counts nothing, as it may be the end of a word cut short.
-std::size_t contraction(std::u16string_view text, std::size_t at) {
-    if (const std::size_t listed = listedContraction(text, at)) return listed;
+// The longest stretch of a word's letters on either side of an apostrophe
+// that its shape is read from: a word no longer is a word of any language,
+// and a run of letters joined by apostrophes ("’a’a’a…") costs no more than
+// its length.
+constexpr std::size_t kLongestWordSide = 16;
+
+// Whether the word from `start` to `end` that holds the apostrophe at `at`
+// begins with a capital and is no common word of a language that writes the
+// apostrophe (see commonWithApostrophe): a name, of whatever language
+// ("Call Martín" in Mac OS Roman among English words), which the note's
+// language does not tell; "Z’n", "I’m", "Mum’s" are the language's words.
+// At a sentence's head a capital is no sign of a name: there a word is one
+// where its letters are those of a word with "í" (see wordsHoldLetter:
+// "Martín called", not "Int’l conference"), and an elided word is the
+// language's own ("Quest’anno andiamo al mare"), where inside a sentence it
+// may begin a name ("Ask D’az", Mac OS Roman's "Díaz").
+bool name(std::u16string_view text, std::size_t start, std::size_t at, std::size_t end) {
+    if (!u_isupper(text[start])) return false;
+    std::size_t before = start;
+    while (before > 0 && (text[before - 1] == u' ' || text[before - 1] == u'\t')) --before;
+    const bool head = before == 0 || std::u16string_view(u".!?:#*->|\n\r\"\u201C\u2018(").find(text[before - 1]) !=
+                                         std::u16string_view::npos;
+    if (commonWithApostrophe(text.substr(start, end - start), head)) return false;
+    if (!head) return true;
+    std::u16string word(text.substr(start, end - start));
+    std::replace(word.begin(), word.end(), u'\u2019', u'\u00ED');
+    return wordsHoldLetter(word, at - start, "macintosh");
+}
+
+// Whether the apostrophe at `at`, in the word from `start` to `end`, follows
+// three letters or more and comes before "a", "o", "as" or "os" that end the
+// word: Spanish and Portuguese end many words in "ía" and "ío" ("encía",
+// "sequía", "Tobías", "envíos", "cafetería"), and the languages that write
+// the apostrophe elide no word of three letters or more before these.
+bool endingOfIa(std::u16string_view text, std::size_t start, std::size_t at, std::size_t end) {
+    if (at - start < 3 || end - at > 3) return false;
+    std::u16string rest;
+    for (std::size_t k = at + 1; k < end; ++k) rest += char16_t(u_tolower(text[k]));
+    return rest == u"a" || rest == u"o" || rest == u"as" || rest == u"os";
+}
+
+// How surely the apostrophe at `at` joins a word. The language the note's
+// other words are written in tells first (see apostropheOrLetter): in a note
+// of a language that writes the apostrophe and no "í", an apostrophe beside
+// a letter joins a word ("Ek het ’n nuwe fiets", "Dat is m’n fiets",
+// "Quest’anno andiamo al mare") and counts 2, but before the ending of "ía"
+// and "ío", which none of them writes ("a cup at the cafetería"); in a note
+// of a language that writes "í", Mac OS Roman's "í" in its place is a letter
+// of the word ("Ya oí todo", "Labhraíonn siad Gaeilge") and the apostrophe
+// counts nothing. Where the words do not tell, or the word is a name, its
+// shape does (see listedContraction), else the letter model of the words on
+// each side: where no common word of a language written in Mac OS Roman
+// holds "í" between the letters around the apostrophe, the words read as
+// words only with the apostrophe ("o’clock", "aujourd’hui", "Mae’n",
+// "Hallowe’en", "’til", "po’ di" are no "oíclock", "aujourdíhui", "Maeín"),
+// and it counts 2; where one does, the letter may be the word's own
+// ("Martín", "días", "país", "oír") and it counts nothing, as it does in the
+// shapes many Spanish and Portuguese words have that a list of common words
+// cannot all hold (see below). An apostrophe at the head of a text counts
+// nothing, as it may be the end of a word cut short.
+std::size_t contraction(std::u16string_view text, std::size_t at, ApostropheOrLetter language) {
+    if (language == ApostropheOrLetter::letter) return 0;
     // The word Mac OS Roman makes, through the apostrophes beside it ("’n’"
     // as "íní").
     const auto inWord = [](char16_t c) { return latinLetter(c) || c == 0x2019; };
     std::size_t start = at, end = at + 1;
-    while (start > 0 && inWord(text[start - 1])) --start;
-    while (end < text.size() && inWord(text[end])) ++end;
+    while (start > 0 && at - start < kLongestWordSide && inWord(text[start - 1])) --start;
+    while (end < text.size() && end - at <= kLongestWordSide && inWord(text[end])) ++end;
+    if (language == ApostropheOrLetter::apostrophe && !name(text, start, at, end)) {
+        const bool before = at > 0 && latinLetter(text[at - 1]);
+        const bool after = at + 1 < text.size() && latinLetter(text[at + 1]);
+        return (before || after) && !endingOfIa(text, start, at, end) ? 2 : 0;
+    }
+    if (const std::size_t listed = listedContraction(text, at)) return listed;
     if (at == 0 || end - start == 1) return 0;
     // Between two consonants the languages that write the apostrophe put it
     // only before the endings listed, where Spanish and Portuguese write "í"
@@ -945,12 +1001,7 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
                std::u16string_view(orH ? u"aeiouyAEIOUY" : u"aeiouyhAEIOUYH").find(c) == std::u16string_view::npos;
     };
     if (at + 1 < text.size() && consonant(text[at - 1], true) && consonant(text[at + 1], false)) return 0;
-    // Nor after a word of three letters or more before "a", "o", "as" or
-    // "os" that end a word: Spanish and Portuguese end many words in "ía" and
-    // "ío" ("encía", "sequía", "Tobías", "envíos").
-    std::u16string rest;
-    for (std::size_t k = at + 1; k < end; ++k) rest += char16_t(u_tolower(text[k]));
-    if (at - start >= 3 && (rest == u"a" || rest == u"o" || rest == u"as" || rest == u"os")) return 0;
+    if (endingOfIa(text, start, at, end)) return 0;
     std::u16string word(text.substr(start, end - start));
     std::replace(word.begin(), word.end(), u'\u2019', u'\u00ED');
     return wordsHoldLetter(word, at - start, "macintosh") ? 0 : 2;
@@ -968,12 +1019,14 @@ std::size_t contraction(std::u16string_view text, std::size_t at) {
 // many words with "¿" ("їх"), and a search on from each would be quadratic.
 std::size_t lettersInWords(std::u16string_view text) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
+    const ApostropheOrLetter language =
+        text.find(u'\u2019') == std::u16string_view::npos ? ApostropheOrLetter::unknown : apostropheOrLetter(text);
     std::size_t count = 0;
     UChar32 previous = ' ';
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
-        if (c == 0x2019) count += contraction(text, i - 1);
+        if (c == 0x2019) count += contraction(text, i - 1, language);
         // A capital after a small letter, or one that begins two capitals
         // before small letters, is no letter of a word as words are written
         // ("GeldÉ", "ÒBack": Windows-1252's reading of Mac OS Roman's
@@ -1342,6 +1395,17 @@ std::size_t imperativesInZte(std::u16string_view text) {
     return count;
 }
 
+// The code pages of desktops and the ISO charset that write Central
+// European languages. ISO-8859-16 gives the same languages' letters, many of
+// them in other places, and is written far less: where its reading and one
+// of these read alike, the words as a whole do not give it the tie, as a
+// short list of everyday words holds more of one letter than another by
+// chance (Croatian "Bilješke" in ISO-8859-2 is no "Bilječke", though the
+// list holds "liječnik" and no word in "ješ").
+bool centralEuropean(std::string_view charset) {
+    return charset == "windows-1250" || charset == "ISO-8859-2";
+}
+
 // The reading that looks most like words: of the contenders (readings of
 // the sample made otherwise, such as that of UTF-8 with its damage
 // replaced), first, then of the candidates, charsets of one byte a
@@ -1443,6 +1507,7 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // the code page of desktops counting thrice its ISO sibling; then to
         // Mac OS Roman where it makes more letters of words.
         std::optional<WordFit> fit;
+        if (tie && odd == bestOddity && charset == "ISO-8859-16" && centralEuropean(best->charset)) continue;
         if (tie && odd == bestOddity) {
             // Signs where texts write them tell first: guillemets around
             // words ("«a casa amarela»") are no Slovak "Ťa … amarelať".
@@ -1545,8 +1610,15 @@ bool besideWord(std::u16string_view text, std::size_t at) {
 // every character beyond ASCII is a Latin letter of a word that holds
 // letters of ASCII too, and no sign stands inside one (see signsInWords):
 // "Tomáš", not "30 â‚ in all", "aâ‚b" nor "said вЂhello" (the start of a
-// quote cut short).
-bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
+// quote cut short). A quote or bracket opens a number as well as a word
+// ("The ‘80s quiz at the Café", "(2024)"): words are written with digits.
+// The byte 0xA0 is the no-break space of Windows' Latin code pages and of
+// every ISO-8859 charset, as pasted text holds it alone (an indent, a blank
+// line, an empty table cell, the end of a heading), alone or among words; a
+// byte that only other code pages read as a no-break space, alone between
+// blanks, binds nothing and tells no charset ("a \x9A b"). `bytes`: those
+// the text was read from, one a character.
+bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, bool cutShort) {
     // Guillemets in pairs, each of one kind as many pointing left as right.
     const auto count = [&](char16_t c) { return std::size_t(std::count(text.begin(), text.end(), c)); };
     const bool guillemets =
@@ -1555,6 +1627,8 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
     bool asciiLetters = false, inWord = false;
+    // Whether each character beyond ASCII is the no-break space 0xA0.
+    bool latinSpacesOnly = true;
     // Whether a character beyond ASCII tells a charset.
     bool telling = false;
     // Whether each character beyond ASCII is a letter of a word of one
@@ -1566,8 +1640,9 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
             U16_NEXT(text.data(), i, text.size(), c);
         else
             ++i;
-        // An apostrophe may stand for a century's digits ("the ’90s").
-        if (waiting && !letter(c) && !(previous == 0x2019 && c >= '0' && c <= '9')) return false;
+        // A sign that wants a word after it may open a number as well ("the
+        // ’90s", "the ‘80s", "“2024” was").
+        if (waiting && !letter(c) && !(c >= '0' && c <= '9')) return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation that ends a word ("question,’", "Friday?”").
         // German closes with "“" what it opens with "„", after a digit too
@@ -1578,8 +1653,10 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         // byte, no sign of a charset ("a \xA0 b", "a \x9A b").
         const auto asciiBlank = [](UChar32 x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; };
         const bool idleSpace = c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) != 0 && asciiBlank(previous) &&
-                               (i >= text.size() || asciiBlank(text[i]));
+                               (i >= text.size() || asciiBlank(text[i])) &&
+                               !(i - 1 < bytes.size() && byteAt(bytes, i - 1) == 0xA0);
         telling = telling || (c >= 0x80 && !idleSpace);
+        latinSpacesOnly = latinSpacesOnly && (c < 0x80 || (i - 1 < bytes.size() && byteAt(bytes, i - 1) == 0xA0));
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
                   (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
                   !(guillemets && guillemet(c) && besideWord(text, i - 1));
@@ -1600,7 +1677,9 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         }
         previous = c;
     }
-    if (waiting || !telling || !(asciiLetters || inWord)) return false;
+    if (waiting) return false;
+    if (latinSpacesOnly && telling) return true;
+    if (!telling || !(asciiLetters || inWord)) return false;
     return !cutShort || (allInWords && signsInWords(text) == 0);
 }
 
@@ -1727,7 +1806,7 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     if (!best || best->charset.empty()) return std::nullopt;
     if (few) {
         const bool lettersOfWords =
-            readsAsLettersOfWords(best->text, onlyCutShort) ||
+            readsAsLettersOfWords(best->text, sample, onlyCutShort) ||
             (!onlyCutShort && latinCapitalsOnly(best->text) && wordsOfItsLanguages(best->text, best->charset, 0));
         if (!lettersOfWords || (onlyCutShort && !wordsOfItsLanguages(best->text, best->charset))) return std::nullopt;
     }

@@ -4,7 +4,8 @@
 // a file's encoding with its decoding on files up to the 128 MiB the reader
 // opens: a legacy charset, UTF-8 with a few stray bytes, UTF-16 without a
 // byte-order mark; and the judgement alone on files of 20 MB in the legacy
-// charsets the guess weighs most.
+// charsets the guess weighs most, and on a sample's worth of letters joined
+// by apostrophes.
 #include "app/document/FrontMatter.h"
 #include "app/document/InlineImages.h"
 #include "app/document/InlineTextParser.h"
@@ -174,6 +175,23 @@ std::string latin9Document(std::size_t bytes) {
                           bytes);
 }
 
+// Letters joined by curly apostrophes in Windows-1252 (0x92, Mac OS Roman's
+// "í"), a run as long as the sample the guess weighs: each apostrophe is
+// judged by the few letters around it, so the run costs its length.
+std::string apostropheRun(std::size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += {'\x92', 'a'};
+    text.resize(bytes);
+    return text;
+}
+
+std::string rockAndRollRun(std::size_t bytes) {
+    std::string text = "rock";
+    while (text.size() < bytes) text += "\x92n\x92roll";
+    text.resize(bytes);
+    return text;
+}
+
 // The judgement alone, on files of 20 MB.
 template <std::string (*make)(std::size_t)>
 void BM_JudgeEncoding(benchmark::State& state) {
@@ -278,6 +296,14 @@ BENCHMARK(BM_JudgeEncoding<windows1252QuotesDocument>)->Name("BM_JudgeWindows125
 BENCHMARK(BM_JudgeEncoding<windows1254Document>)->Name("BM_JudgeWindows1254")->Apply(judgedSize);
 BENCHMARK(BM_JudgeEncoding<latin9Document>)->Name("BM_JudgeLatin9")->Apply(judgedSize);
 BENCHMARK(BM_JudgeEncoding<utf8WithStrayBytes>)->Name("BM_JudgeUtf8WithStrayBytes")->Apply(judgedSize);
+BENCHMARK(BM_JudgeEncoding<apostropheRun>)
+    ->Name("BM_JudgeApostropheRun")
+    ->Arg(64 * 1024)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JudgeEncoding<rockAndRollRun>)
+    ->Name("BM_JudgeRockAndRollRun")
+    ->Arg(48 * 1024)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContentParser)->Apply(sizes);
 BENCHMARK(BM_BlockParser)->Apply(sizes);
 BENCHMARK(BM_InlineParser)->Apply(sizes);

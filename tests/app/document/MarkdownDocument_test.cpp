@@ -184,6 +184,25 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "Back in the \x92"
          "90s\n",
          "Back in the ’90s\n"},
+        // A quote that opens a decade, and the letters of the note's words
+        // beside it: no byte of these is UTF-8, and Windows-1252 and Mac OS
+        // Roman read every one as a letter or sign of their words.
+        {"windows-1252",
+         "Ask Siobh\xE1n about the hall in D\xFAn Laoghaire. The \x91"
+         "80s quiz.\n",
+         "Ask Siobhán about the hall in Dún Laoghaire. The ‘80s quiz.\n"},
+        {"windows-1252",
+         "The \x91"
+         "80s quiz at the Caf\xE9.\n",
+         "The ‘80s quiz at the Café.\n"},
+        {"windows-1252",
+         "Notes from the \x91"
+         "70s \x96 part two\n",
+         "Notes from the ‘70s – part two\n"},
+        {"macintosh",
+         "Bj\x9Arn remembers the \xD4"
+         "60s.\n",
+         "Björn remembers the ‘60s.\n"},
         {"windows-1252",
          "# Aujourd\x92hui\n\nRendez-vous chez l\x92"
          "ami de Paul.\n",
@@ -212,6 +231,39 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "a me duele.\n",
          "La encía me duele.\n"},
         {"macintosh", "Beidh an cluiche ar a tr\x92 a chlog.\n", "Beidh an cluiche ar a trí a chlog.\n"},
+        // The language the note's other words are written in tells Windows'
+        // apostrophe from Mac OS Roman's "í": Afrikaans, Dutch, Italian,
+        // German and English write the one, Spanish and Irish the other.
+        {"windows-1252", "Ek het \x92n nuwe fiets.\n", "Ek het ’n nuwe fiets.\n"},
+        {"windows-1252", "Die kar is s\x92n.\n", "Die kar is s’n.\n"},
+        {"windows-1252", "Dat is m\x92n fiets.\n", "Dat is m’n fiets.\n"},
+        {"windows-1252", "Hij heeft z\x92n sleutels vergeten.\n", "Hij heeft z’n sleutels vergeten.\n"},
+        {"windows-1252", "# Z\x92n auto\x92s\n", "# Z’n auto’s\n"},
+        {"windows-1252",
+         "Quest\x92"
+         "anno andiamo al mare.\n",
+         "Quest’anno andiamo al mare.\n"},
+        {"windows-1252", "# Geht\x92s \x92ne\n", "# Geht’s ’ne\n"},
+        {"windows-1252",
+         "Yes ma\x92"
+         "am\n",
+         "Yes ma’am\n"},
+        {"macintosh", "Ayer reun\x92 a los vecinos.\n", "Ayer reuní a los vecinos.\n"},
+        {"macintosh", "Ya o\x92 todo.\n", "Ya oí todo.\n"},
+        {"macintosh", "Ya le\x92ste todo.\n", "Ya leíste todo.\n"},
+        {"macintosh", "T\x9C cre\x92ste todo.\n", "Tú creíste todo.\n"},
+        {"macintosh", "Labhra\x92onn siad Gaeilge.\n", "Labhraíonn siad Gaeilge.\n"},
+        {"macintosh", "# Scr\x92obh\n", "# Scríobh\n"},
+        {"macintosh", "Is maith liom na t\x92ortha sin.\n", "Is maith liom na tíortha sin.\n"},
+        {"macintosh", "Beidh Ma\x92 ag teacht.\n", "Beidh Maí ag teacht.\n"},
+        // Galician in Mac OS Roman, and Croatian in ISO-8859-2 whose one
+        // telling letter is "š", which ISO-8859-16 reads as "č".
+        {"macintosh", "Ma\x96\x87 imos \x87 feira.\n", "Mañá imos á feira.\n"},
+        {"ISO-8859-2", "Bilje\xB9ke sa sastanka\n", "Bilješke sa sastanka\n"},
+        // Mac OS Roman's trade mark after a word, euro sign beside a number
+        // and dash between blanks, which Windows-1252 reads as "ª", "Û" and
+        // "Ñ".
+        {"macintosh", "Acme\xAA widgets cost 5 \xDB each \xD1 cheap.\n", "Acme™ widgets cost 5 € each — cheap.\n"},
         // Guillemets that hug their words; Mac OS Roman's signs beside its
         // letters.
         {"windows-1252",
@@ -280,9 +332,17 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1254", "# \xDD\xDE\n", "# İŞ\n"},
         {"UTF-8", "# \xC0\xAF\n", "# \uFFFD\uFFFD\n"},
         {"UTF-8", "# \xD0\xD0\n", "# \uFFFD\uFFFD\n"},
-        // A byte that some code page reads as a no-break space, alone between
-        // blanks, binds nothing and tells no code page: it is a stray byte.
-        {"UTF-8", "a \xA0 b\n", "a \uFFFD b\n"},
+        // 0xA0 is the no-break space of the Latin code pages, as pasted text
+        // holds it alone: at a heading's end, on a line of its own, in a
+        // table cell, as an indent. A byte only other code pages read as one,
+        // alone between blanks, tells no code page: it is a stray byte.
+        {"windows-1252", "a \xA0 b\n", "a \u00A0 b\n"},
+        {"windows-1252", "# Minutes of the meeting \xA0\n", "# Minutes of the meeting \u00A0\n"},
+        {"windows-1252", "Notes\n\xA0\nMore notes\n", "Notes\n\u00A0\nMore notes\n"},
+        {"windows-1252", "| Name | Note |\n|---|---|\n| Ann | \xA0 |\n",
+         "| Name | Note |\n|---|---|\n| Ann | \u00A0 |\n"},
+        {"windows-1252", "\xA0 first point\n\xA0 \xA0 second point\n",
+         "\u00A0 first point\n\u00A0 \u00A0 second point\n"},
         {"UTF-8", "a \x9A b\n", "a \uFFFD b\n"},
         {"UTF-8", "a \xCA b\n", "a \uFFFD b\n"},
         // Bytes of a sequence cut short that make no letters of a word stay
@@ -292,6 +352,9 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"UTF-8", "We meet at\xE2\x9C noon\n", "We meet at\uFFFD noon\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.charset << " " << c.text;
+    // The window's title of a heading that ends in a no-break space.
+    EXPECT_EQ(MarkdownDocument(MarkdownDocument::decodeText("# Minutes of the meeting \xA0\n")).displayTitle(),
+              "Minutes of the meeting");
     // Russian capitals in the DOS code page CP866, which is not guessed.
     const std::string_view dos =
         "# \x8F\x8E\x85\x87\x84\x8A\x80 \x82 \x9F\x90\x8E\x91\x8B\x80\x82\x8B\x9C \x8B\x85\x92\x8E\x8C\n";
