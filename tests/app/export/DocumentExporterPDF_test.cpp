@@ -1217,7 +1217,10 @@ TEST(ExportPDF, LinkAddressesAreWholeAndValid) {
     EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/(smile"), 2);
     EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/p(q"), 1);
     EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/s%20t"), 1);
-    EXPECT_EQ(testing::pdfImageCount(file), 2) << "the picture named in angle brackets is drawn";
+    // Both pictures of 30 by 30 (a colour emoji is a picture of its own).
+    const std::vector<QSize> sizes = testing::pdfImageSizes(file);
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), QSize(30, 30)), 2)
+        << "the picture named in angle brackets is drawn";
 }
 
 // Many large pictures are all in the PDF, each drawn where the text has it,
