@@ -1114,12 +1114,14 @@ std::vector<CellLine> cellLines(const AttributedString& cell, const Context& con
 // than its runs measured alone (see CarriedScript).
 double carriedExtra(const AttributedString& cell, char32_t carrier, Context& context) {
     double extra = 0;
-    for (const AttributedString::Run& run : cell.runs()) {
+    const std::vector<AttributedString::Run>& runs = cell.runs();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const AttributedString::Run& run = runs[i];
         if (run.format.objectType() == platform::FlexibleImageAttachment::objectType) continue;
         const QStringView piece = QStringView(cell.text()).mid(run.start, run.length);
         if (CarriedScript::takesOtherScript(piece, carrier))
             extra += context.carriedScript.extraWidth(piece, run.format.font(), carrier);
-        carrier = CarriedScript::after(piece, carrier);
+        if (i + 1 < runs.size()) carrier = CarriedScript::after(piece, carrier);
     }
     return extra;
 }
@@ -1189,8 +1191,8 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
     const bool tabbed = columns <= Builder::tabbedColumnsLimit;
     std::vector<double> widths;
     // The letter whose script the characters without one take at each
-    // cell's start in its row: the last letter of the cells before, else the
-    // row's first (see CarriedScript).
+    // cell's start in its row, and after its last: the last letter of the
+    // cells before, else the row's first (see CarriedScript).
     std::vector<std::vector<char32_t>> carriers(block.rows.size());
     for (std::size_t r = 0; r < block.rows.size(); ++r) {
         const int weight = r == 0 ? QFont::DemiBold : QFont::Normal;
@@ -1242,11 +1244,12 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         for (const AttributedString& cell : rows[r]) {
             if ((carrier = CarriedScript::first(cell.text()))) break;
         }
-        carriers[r].reserve(cells.size());
+        carriers[r].reserve(cells.size() + 1);
         for (const AttributedString& cell : rows[r]) {
             carriers[r].push_back(carrier);
             carrier = CarriedScript::after(cell.text(), carrier);
         }
+        carriers[r].push_back(carrier);
         cutRows[r] = length > Builder::longestTableRow;
         cellCuts[r].resize(cells.size());
         for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -1415,7 +1418,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             if (lines.empty()) {
                 appendCell(cell, cellMarks, 0, cell.length());
                 x += steps(cellWidths[r][c]);
-                carrier = CarriedScript::after(cell.text(), carrier);
+                carrier = carriers[r][c + 1];
                 continue;
             }
             for (std::size_t k = 0; k < lines.size(); ++k) {
