@@ -4,6 +4,7 @@
 #include "app/export/PdfGlyphCoverage.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -47,6 +48,25 @@ bool isColourFont(const QRawFont& font) {
         if (!font.fontTable(table).isEmpty()) return true;
     }
     return false;
+}
+
+// The desktop's colour emoji family (the one its font settings name for
+// "emoji"); empty when that is no colour font. Asked once.
+const QString& colourEmojiFamily() {
+    static const QString family = [] {
+        const QRawFont raw = QRawFont::fromFont(QFont(QStringLiteral("emoji")));
+        return raw.isValid() && isColourFont(raw) ? raw.familyName() : QString();
+    }();
+    return family;
+}
+
+// Whether the cluster asks to be shown as a colour emoji: it holds the
+// emoji variation selector, or starts with a character shown so by default
+// and does not ask for text.
+bool asksForColour(const QString& cluster) {
+    const QList<uint> characters = cluster.toUcs4();
+    if (characters.isEmpty() || characters.contains(0xFE0E)) return false;
+    return characters.contains(0xFE0F) || u_hasBinaryProperty(UChar32(characters.front()), UCHAR_EMOJI_PRESENTATION);
 }
 
 // One line of the cluster in the font, as Qt's own layout would set it.
@@ -148,7 +168,32 @@ const PdfPageObjects::Shape& PdfPageObjects::shape(QTextDocument* document, cons
     if (const auto found = shapes_.find(key); found != shapes_.end()) return *found->second;
 
     auto made = std::make_shared<Shape>();
-    const Line line = lineOf(text, font, document->documentLayout()->paintDevice());
+    QPaintDevice* device = document->documentLayout()->paintDevice();
+    Line line = lineOf(text, font, device);
+    // An emoji asked for in colour that Qt takes from a fallback font
+    // without colour (a desktop's Noto Sans Symbols 2 comes before its Noto
+    // Color Emoji) is drawn by the colour emoji font, as a browser draws it;
+    // an emoji the text's own font has (a keycap's digit) stays in it.
+    if (asksForColour(text) && !colourEmojiFamily().isEmpty()) {
+        // The glyphs of its first character, the emoji itself.
+        const QList<QGlyphRun> runs =
+            line.layout->glyphRuns(0, QChar::requiresSurrogates(text.toUcs4().front()) ? 2 : 1);
+        const QString own = QFontInfo(font).family();
+        const bool fallback = !runs.isEmpty() && std::all_of(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
+            return !isColourFont(run.rawFont()) && run.rawFont().familyName() != own;
+        });
+        if (fallback) {
+            QStringList families = font.families();
+            if (families.isEmpty()) families << font.family();
+            QFont coloured = font;
+            coloured.setFamilies(families << colourEmojiFamily());
+            Line redone = lineOf(text, coloured, device);
+            const QList<QGlyphRun> again = redone.layout->glyphRuns();
+            if (std::any_of(again.begin(), again.end(),
+                            [](const QGlyphRun& run) { return isColourFont(run.rawFont()); }))
+                line = std::move(redone);
+        }
+    }
     made->width = line.line.isValid() ? line.line.naturalTextWidth() : 0;
     made->ascent = line.line.isValid() ? line.line.ascent() : 0;
     const double descent = line.line.isValid() ? line.line.descent() : 0;

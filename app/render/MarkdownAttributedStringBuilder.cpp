@@ -7,6 +7,7 @@
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownText.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
+#include "app/render/CarriedScript.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/URLResolver.h"
 #include "base/Overloaded.h"
@@ -574,6 +575,10 @@ struct Context {
     // read when it comes.
     ImageDecodeUtilities::PictureHeaderReader* headers;
 
+    // How much wider a table cell's characters without a script of their
+    // own are set in its row than alone, and a separator's blank.
+    CarriedScript carriedScript{};
+
     std::optional<ImageDecodeUtilities::PictureHeader> pictureHeader(const QString& path, double decodeLimit,
                                                                      bool* unanswered) {
         return headers ? headers->header(path, decodeLimit, unanswered)
@@ -1105,6 +1110,22 @@ std::vector<CellLine> cellLines(const AttributedString& cell, const Context& con
     }
 }
 
+// How much wider the cell is set in its row, after the letter `carrier`,
+// than its runs measured alone (see CarriedScript).
+double carriedExtra(const AttributedString& cell, char32_t carrier, Context& context) {
+    double extra = 0;
+    const std::vector<AttributedString::Run>& runs = cell.runs();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const AttributedString::Run& run = runs[i];
+        if (run.format.objectType() == platform::FlexibleImageAttachment::objectType) continue;
+        const QStringView piece = QStringView(cell.text()).mid(run.start, run.length);
+        if (CarriedScript::takesOtherScript(piece, carrier))
+            extra += context.carriedScript.extraWidth(piece, run.format.font(), carrier);
+        if (i + 1 < runs.size()) carrier = CarriedScript::after(piece, carrier);
+    }
+    return extra;
+}
+
 // Each row one paragraph, its cells parted by tabs that stop where the
 // widest cell of the columns before ends, so every value stands under its
 // own header. A row never wraps: a table wider than the view keeps its
@@ -1169,6 +1190,10 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
     for (const auto& cells : block.rows) columns = std::max(columns, cells.size());
     const bool tabbed = columns <= Builder::tabbedColumnsLimit;
     std::vector<double> widths;
+    // The letter whose script the characters without one take at each
+    // cell's start in its row, and after its last: the last letter of the
+    // cells before, else the row's first (see CarriedScript).
+    std::vector<std::vector<char32_t>> carriers(block.rows.size());
     for (std::size_t r = 0; r < block.rows.size(); ++r) {
         const int weight = r == 0 ? QFont::DemiBold : QFont::Normal;
         const auto& cells = block.rows[r];
@@ -1215,12 +1240,26 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             length += (cell.lead ? 1 : 0) + (cell.trail ? 1 : 0);
         }
         if (against[r] && cells.size() > 1) length += qsizetype(cells.size()) - 1;
+        char32_t carrier = 0;
+        for (const AttributedString& cell : rows[r]) {
+            if ((carrier = CarriedScript::first(cell.text()))) break;
+        }
+        carriers[r].reserve(cells.size() + 1);
+        for (const AttributedString& cell : rows[r]) {
+            carriers[r].push_back(carrier);
+            carrier = CarriedScript::after(cell.text(), carrier);
+        }
+        carriers[r].push_back(carrier);
         cutRows[r] = length > Builder::longestTableRow;
         cellCuts[r].resize(cells.size());
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const AttributedString& cell = rows[r][c];
             if (cutRows[r] && cell.length() > Builder::tableRowPiece) {
                 cellCuts[r][c] = cellLines(cell, context);
+                // Its first line goes on from the cells before it; the others
+                // are paragraphs of their own, set as measured.
+                CellLine& first = cellCuts[r][c].front();
+                first.width += carriedExtra(cell.mid(first.start, first.end - first.start), carriers[r][c], context);
                 // Each line it goes on in is a paragraph of its own, whose
                 // ends the marks of the cell's ends do not reach: a cell with
                 // marks of its own direction (not the table's) is set apart
@@ -1236,7 +1275,8 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
                 for (const CellLine& line : cellCuts[r][c]) widths[c] = std::max(widths[c], line.width);
                 cellWidths[r].push_back(cellCuts[r][c].back().width);
             } else {
-                cellWidths[r].push_back(context.cellWidth(cells[c], weight, cell));
+                cellWidths[r].push_back(context.cellWidth(cells[c], weight, cell) +
+                                        carriedExtra(cell, carriers[r][c], context));
                 widths[c] = std::max(widths[c], cellWidths[r].back());
             }
         }
@@ -1282,19 +1322,33 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
     };
     // The width of a space in the header's weight and in the others', once
     // one is widened.
-    std::optional<long long> spaces[2];
+    std::optional<double> spaces[2];
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const QTextCharFormat separatorFormat =
             context.coloredFont(Context::textLook, size, r == 0 ? QFont::DemiBold : QFont::Normal);
-        std::optional<long long>& space = spaces[r == 0 ? 0 : 1];
-        // A spacer per width, shared by the cells that need that width.
-        std::unordered_map<long long, QTextCharFormat> spacers;
+        std::optional<double>& space = spaces[r == 0 ? 0 : 1];
+        // The letter whose script the row's characters without one now take.
+        char32_t carrier = 0;
+        // A spacer per width, shared by the cells that need that width: a
+        // blank as wide as it is set after the row's text so far, widened.
+        std::map<std::pair<long long, long long>, QTextCharFormat> spacers;
+        // The blank's width after a letter of each script.
+        std::map<int, long long> blanks;
         const auto spacer = [&](long long room) -> const QTextCharFormat& {
-            auto [found, fresh] = spacers.try_emplace(room, separatorFormat);
+            if (!space) space = QFontMetricsF(separatorFormat.font()).horizontalAdvance(u' ');
+            const int script = carrier ? int(QChar::script(carrier)) : int(QChar::Script_Common);
+            auto [measured, unknown] = blanks.try_emplace(script, 0);
+            if (unknown) {
+                measured->second =
+                    steps(*space + (CarriedScript::takesOtherScript(u" ", carrier)
+                                        ? context.carriedScript.extraWidth(u" ", separatorFormat.font(), carrier)
+                                        : 0.0));
+            }
+            const long long blank = measured->second;
+            auto [found, fresh] = spacers.try_emplace(std::pair(room, blank), separatorFormat);
             if (fresh) {
-                if (!space) space = steps(QFontMetricsF(separatorFormat.font()).horizontalAdvance(u' '));
                 found->second.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-                found->second.setFontLetterSpacing(double(room - *space) / 64);
+                found->second.setFontLetterSpacing(double(room - blank) / 64);
             }
             return found->second;
         };
@@ -1339,6 +1393,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             const CellMarks& cellMarks = marks[r][c];
             const std::vector<CellLine>& lines = cellCuts[r][c];
             const long long column = c == 0 ? 0 : steps(stops[c - 1]);
+            carrier = carriers[r][c];
             if (c > 0) {
                 // A cell that would make its line too long starts a line of
                 // its own; a cell cut into lines goes on with its first.
@@ -1363,6 +1418,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             if (lines.empty()) {
                 appendCell(cell, cellMarks, 0, cell.length());
                 x += steps(cellWidths[r][c]);
+                carrier = carriers[r][c + 1];
                 continue;
             }
             for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -1380,6 +1436,8 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
                 }
                 appendCell(cell, cellMarks, lines[k].start, lines[k].end - lines[k].start);
                 x = (k > 0 ? column : x) + steps(lines[k].width);
+                const QStringView shown = QStringView(cell.text()).mid(lines[k].start, lines[k].end - lines[k].start);
+                carrier = CarriedScript::after(shown, k > 0 ? CarriedScript::first(shown) : carrier);
             }
         }
         endLine();

@@ -9,6 +9,7 @@
 #include "tests/support/DeadObject.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QLabel>
@@ -182,7 +183,12 @@ TEST(MarkdownTableView, EveryRowStandsInTheColumnsInTheTablesDirection) {
                 }
                 // The text's ink (dark and opaque on the cell's clear
                 // ground) starts at the cell's leading edge, past its
-                // padding of 16.
+                // padding of 16 and what its font leaves blank of the text's
+                // advance there (a "1" of Noto Sans near three pixels on its
+                // right).
+                const QFontMetricsF metrics(cell->font());
+                const QRectF ink = metrics.tightBoundingRect(cell->text());
+                const double advance = metrics.horizontalAdvance(cell->text());
                 const QImage shown = cell->grab().toImage();
                 int left = shown.width(), right = -1;
                 for (int y = 0; y < shown.height(); ++y) {
@@ -195,9 +201,10 @@ TEST(MarkdownTableView, EveryRowStandsInTheColumnsInTheTablesDirection) {
                 }
                 ASSERT_GE(right, left);
                 if (c.rightToLeft) {
-                    EXPECT_NEAR(right, shown.width() / shown.devicePixelRatio() - 16, 3);
+                    EXPECT_NEAR(
+                        right, shown.width() / shown.devicePixelRatio() - 16 - std::max(0.0, advance - ink.right()), 3);
                 } else {
-                    EXPECT_NEAR(left, 16, 3);
+                    EXPECT_NEAR(left, 16 + std::max(0.0, ink.left()), 3);
                 }
             }
         }

@@ -540,7 +540,7 @@ TEST(ExportPDF, EachTableCellReadsInItsOwnDirection) {
         std::optional<double> first, last;
         double left = std::numeric_limits<double>::max();
         for (const testing::PdfWord& piece : words) {
-            if (std::abs(piece.top - phone->top) > 1) continue;
+            if (!testing::onOneLine(piece, *phone)) continue;
             const QString letters = piece.text.normalized(QString::NormalizationForm_KC);
             if (letters.contains(QChar(0x0634))) first = piece.left;
             if (letters.contains(QChar(0x062c))) last = right(piece);
@@ -562,13 +562,12 @@ void expectCodeReadsAsWritten(const std::string& code, const std::vector<std::pa
         DocumentExporter::htmlDocument(markdown, "Doc", std::nullopt, MarkdownTheme::githubLight, 16, "github");
     // Left to right as a browser reads it: the HTML says nothing else.
     EXPECT_EQ(html.find("dir="), std::string::npos) << html;
-    std::map<int, std::vector<testing::PdfWord>> byTop;
-    for (const testing::PdfWord& word : testing::pdfWords(DocumentExporter::pdfData(html, MarkdownTheme::githubLight)))
-        byTop[int(std::lround(word.top))].push_back(word);
-    ASSERT_EQ(byTop.size(), expected.size());
+    std::vector<std::vector<testing::PdfWord>> lines =
+        testing::pdfLines(testing::pdfWords(DocumentExporter::pdfData(html, MarkdownTheme::githubLight)));
+    ASSERT_EQ(lines.size(), expected.size());
     std::optional<double> start;
     std::size_t index = 0;
-    for (auto& [top, pieces] : byTop) {
+    for (std::vector<testing::PdfWord>& pieces : lines) {
         SCOPED_TRACE("line " + std::to_string(index + 1));
         std::sort(pieces.begin(), pieces.end(),
                   [](const testing::PdfWord& a, const testing::PdfWord& b) { return a.left < b.left; });
@@ -690,24 +689,24 @@ TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
         EXPECT_NE(html.find("<td>2024-03-15</td>"), std::string::npos) << html;
 
         const QByteArray file = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
-        // The pieces of each of the five lines, from the top.
-        std::map<int, std::vector<testing::PdfWord>> byTop;
-        for (const testing::PdfWord& word : testing::pdfWords(file)) byTop[int(std::lround(word.top))].push_back(word);
-        // The five blocks, the table's header and its row.
-        ASSERT_EQ(byTop.size(), 7u);
+        // The pieces of each line, from the top: the five blocks, the
+        // table's header and its row.
+        const std::vector<std::vector<testing::PdfWord>> byLine = testing::pdfLines(testing::pdfWords(file));
+        ASSERT_EQ(byLine.size(), 7u);
         struct Line {
-            double left = std::numeric_limits<double>::max(), right = 0, top = 0, height = 0;
+            double left = std::numeric_limits<double>::max(), right = 0, top = std::numeric_limits<double>::max(),
+                   bottom = 0;
             std::vector<testing::PdfWord> pieces;
         };
         std::vector<Line> lines;
-        for (const auto& [top, pieces] : byTop) {
+        for (const std::vector<testing::PdfWord>& pieces : byLine) {
             Line line;
             line.pieces = pieces;
             for (const testing::PdfWord& piece : pieces) {
                 line.left = std::min(line.left, piece.left);
                 line.right = std::max(line.right, right(piece));
-                line.top = piece.top;
-                line.height = std::max(line.height, piece.height);
+                line.top = std::min(line.top, piece.top);
+                line.bottom = std::max(line.bottom, piece.top + piece.height);
             }
             lines.push_back(line);
         }
@@ -729,7 +728,7 @@ TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
         bool bullet = false;
         const int from = int(c.rightToLeft ? item.right + 1 : start(paragraph) - 1);
         const int to = int(c.rightToLeft ? start(paragraph) + 1 : item.left - 1);
-        for (int y = int(item.top); y < int(item.top + item.height); ++y)
+        for (int y = int(item.top); y < int(item.bottom); ++y)
             for (int x = from; x < to; ++x) bullet = bullet || page.pixel(x, y) != paper;
         EXPECT_TRUE(bullet);
 
@@ -1218,7 +1217,10 @@ TEST(ExportPDF, LinkAddressesAreWholeAndValid) {
     EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/(smile"), 2);
     EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/p(q"), 1);
     EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/s%20t"), 1);
-    EXPECT_EQ(testing::pdfImageCount(file), 2) << "the picture named in angle brackets is drawn";
+    // Both pictures of 30 by 30 (a colour emoji is a picture of its own).
+    const std::vector<QSize> sizes = testing::pdfImageSizes(file);
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), QSize(30, 30)), 2)
+        << "the picture named in angle brackets is drawn";
 }
 
 // Many large pictures are all in the PDF, each drawn where the text has it,
@@ -1753,10 +1755,13 @@ TEST(ExportPDF, ScreenshotsInTableCellsLieWholeOnOnePage) {
             ASSERT_TRUE(header) << "no header on page " << page;
             EXPECT_LT(header->top + header->height, area.top());
             // The page's room below the header, less the cell's padding
-            // above and below, its line's descent and the border below.
+            // above and below, its line's descent and the border below: the
+            // header's cell pads its text by 12 below and the picture's by
+            // 12 above, and what the header's line holds below its word is
+            // less than the word's height, in any font.
             if (c.fillsTheRoom) {
                 EXPECT_GE(area.bottom(), 842 - 36 - 30);
-                EXPECT_LT(area.top() - (header->top + header->height), 36);
+                EXPECT_LT(area.top() - (header->top + header->height), 2 * 12 + header->height);
             }
         }
         for (const testing::PdfWord& word : words) {

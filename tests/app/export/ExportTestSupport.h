@@ -62,6 +62,16 @@ std::vector<PdfWord> pdfWords(const QByteArray& pdf);
 // The first word with that text; none when the PDF has no such word.
 std::optional<PdfWord> pdfWord(const std::vector<PdfWord>& words, const QString& text);
 
+// Whether two words stand on one line of one page: their boxes overlap from
+// top to bottom by more than half the lower box's height. Pieces of one
+// line drawn in different fonts (a Latin name among Arabic letters) have
+// boxes of their fonts' own heights, at other tops.
+bool onOneLine(const PdfWord& a, const PdfWord& b);
+
+// The words in lines (see onOneLine), the lines from the top of the first
+// page down, each line's words in reading order.
+std::vector<std::vector<PdfWord>> pdfLines(const std::vector<PdfWord>& words);
+
 // A link poppler reads from a PDF: the linked text, and either the page it
 // jumps to (from 1) or the address it opens.
 struct PdfLink {

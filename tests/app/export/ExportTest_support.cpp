@@ -462,6 +462,33 @@ std::optional<PdfWord> pdfWord(const std::vector<PdfWord>& words, const QString&
     return std::nullopt;
 }
 
+bool onOneLine(const PdfWord& a, const PdfWord& b) {
+    const double overlap = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+    return a.page == b.page && overlap > 0.5 * std::min(a.height, b.height);
+}
+
+std::vector<std::vector<PdfWord>> pdfLines(const std::vector<PdfWord>& words) {
+    std::vector<std::vector<PdfWord>> lines;
+    for (const PdfWord& word : words) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::vector<PdfWord>& pieces) {
+            return std::any_of(pieces.begin(), pieces.end(),
+                               [&](const PdfWord& piece) { return onOneLine(piece, word); });
+        });
+        if (line != lines.end())
+            line->push_back(word);
+        else
+            lines.push_back({word});
+    }
+    // From the top: by each line's highest word.
+    const auto top = [](const std::vector<PdfWord>& line) {
+        double highest = line.front().top;
+        for (const PdfWord& word : line) highest = std::min(highest, word.top);
+        return std::pair(line.front().page, highest);
+    };
+    std::stable_sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) { return top(a) < top(b); });
+    return lines;
+}
+
 int pdfImageCount(const QByteArray& pdf) {
     // Two lines of heading, then one line per picture.
     const QList<QByteArray> lines = popplerOutput(pdf, "pdfimages", {"-list"}).trimmed().split('\n');

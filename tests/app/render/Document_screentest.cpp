@@ -541,13 +541,20 @@ TEST(DocumentScreen, ACutOffPictureShowsItsTextAndTheTextAfterItRightBelow) {
         EXPECT_NEAR(below(after).top() - rich.lineRect(picture).bottom(), missingGap, 1) << after;
         EXPECT_EQ(inkBands(cutLine), 1) << after;
     }
-    // Both photographs stand at their size, and show alike.
+    // Both photographs stand at their size, and show alike: with the first
+    // at the view's top, both in view whatever the height of the lines
+    // above them in the font.
+    rich.scrollToPosition(pictures[2]);
+    ASSERT_TRUE(settled(screen));
+    QCoreApplication::processEvents();
+    const QImage photographs = window.grab().toImage();
+    const QRect view(rich.viewport()->mapTo(&window, QPoint()), rich.viewport()->size());
     for (const qsizetype picture : {pictures[2], pictures[3]}) {
         EXPECT_GE(rich.lineRect(picture).height(), 200);
-        const QRect box = rich.lineRect(picture).toAlignedRect().translated(rich.viewport()->mapTo(&window, QPoint()));
-        ASSERT_TRUE(shown.rect().contains(box)) << "the photographs are to be in the window";
+        const QRect box = rich.lineRect(picture).toAlignedRect().translated(view.topLeft());
+        ASSERT_TRUE(view.contains(box)) << "the photographs are to be in view";
     }
-    EXPECT_EQ(lineShown(shown, window, rich, pictures[3]), lineShown(shown, window, rich, pictures[2]));
+    EXPECT_EQ(lineShown(photographs, window, rich, pictures[3]), lineShown(photographs, window, rich, pictures[2]));
 }
 
 // Remote pictures under the "ask" policy: placeholders and the prompt, with

@@ -726,17 +726,30 @@ TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) 
     const QPoint middle = place.center().toPoint();
     EXPECT_NE(rich.viewport()->grab().toImage().pixelColor(middle).red(), 255);
 
-    log->letGo(log->holdPhotos);
     // Those within reach of the view come next; the farthest waits for the
-    // reader.
-    const auto in = [&](std::initializer_list<std::size_t> which) {
+    // reader. Which of the middle ones lie within reach depends on how tall
+    // the font's lines make the filler above them.
+    const double reach = UnifiedMarkdownTextView::pictureReach * rich.viewport()->height();
+    const auto withinReach = [&](std::size_t i) {
+        return rich.distanceFromView(pictures[i]->positions().front()) <= reach;
+    };
+    ASSERT_TRUE(withinReach(3));
+    ASSERT_FALSE(withinReach(5));
+    std::vector<std::size_t> reached{2, 3};
+    if (withinReach(4)) reached.push_back(4);
+    log->letGo(log->holdPhotos);
+    const auto in = [&](const std::vector<std::size_t>& which) {
         return std::none_of(which.begin(), which.end(), [&](std::size_t i) { return pictures[i]->showsStandIn(); }) &&
                !view.isMakingPictures();
     };
-    ASSERT_TRUE(waitUntil([&] { return in({2, 3, 4}); }));
-    EXPECT_TRUE(pictures[5]->showsStandIn());
+    ASSERT_TRUE(waitUntil([&] { return in(reached); }));
+    for (std::size_t i = reached.back() + 1; i < pictures.size(); ++i) EXPECT_TRUE(pictures[i]->showsStandIn()) << i;
     // Those further down only once the one on screen was in.
-    for (const char* far : {"far0", "far1"}) EXPECT_GT(log->indexOf(far), log->indexOf("near-done")) << far;
+    for (const std::size_t i : reached) {
+        if (i == 2) continue;
+        const std::string far = "far" + std::to_string(i - 3);
+        EXPECT_GT(log->indexOf(far), log->indexOf("near-done")) << far;
+    }
     EXPECT_EQ(rich.lineRect(near->positions().front()), place);
     EXPECT_EQ(rich.lineRect(below), line);
     const QColor shown = rich.viewport()->grab().toImage().pixelColor(middle);
@@ -1487,7 +1500,11 @@ TEST(UnifiedMarkdownTextView, AWideTableKeepsItsColumnsAtAnyWidth) {
     const QStringList headers{"Algorithm",  "generateKey", "sign verify digest", "encrypt",
                               "decrypt",    "wrapKey",     "unwrapKey",          "deriveKey",
                               "deriveBits", "importKey",   "exportKey",          "getPublicKey"};
-    std::string text = "Intro text long enough to wrap at the narrowest widths of the window, word after word.\n\n|";
+    // Wider than 600 pixels in any font before "word after", and narrower
+    // than the table.
+    std::string text =
+        "Intro text long enough to wrap at the narrowest widths of the window, in any font a desktop may have, "
+        "word after word.\n\n|";
     for (const QString& header : headers) text += " " + header.toStdString() + " |";
     text += "\n|";
     for (int c = 0; c < 12; ++c) text += "---|";
