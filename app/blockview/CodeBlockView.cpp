@@ -103,7 +103,7 @@ CodeBlockView::CodeBlockView(std::string code, std::optional<std::string> lang, 
         cached && themeBackgrounds().contains(codeTheme_)) {
         showHighlight(cached);
     } else {
-        codeText_->setAttributedString(plainCode(text, fontSize_), 0);
+        codeText_->setAttributedString(plainCode(text, fontSize_), 0, Qt::LeftToRight);
         highlightLater();
     }
     refreshButton();
@@ -161,7 +161,7 @@ void CodeBlockView::highlightLater() {
 
 void CodeBlockView::showHighlight(const std::optional<platform::AttributedString>& highlighted) {
     if (highlighted) {
-        codeText_->setAttributedString(withoutBackgrounds(*highlighted), 0);
+        codeText_->setAttributedString(withoutBackgrounds(*highlighted), 0, Qt::LeftToRight);
         highlighted_ = true;
         updateGeometry();
     }

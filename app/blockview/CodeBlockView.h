@@ -1,5 +1,6 @@
 // A fenced code block of the block view: the code highlighted in the code
-// theme of the settings, on a rounded ground, with a copy button in its
+// theme of the settings, each line read from left to right as written
+// whatever its first letter, on a rounded ground, with a copy button in its
 // top-trailing corner that confirms a copy for a moment. The code shows
 // plain at once; its highlighting is made off the GUI thread and replaces it
 // when ready.

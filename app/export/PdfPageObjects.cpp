@@ -1,7 +1,7 @@
 // Clusters drawn by the export itself, and pictures watched for their links.
 #include "app/export/PdfPageObjects.h"
 
-#include "app/export/PdfGlyphCoverage.h"
+#include "platform/text/GlyphCoverage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -87,7 +87,7 @@ Line lineOf(const QString& text, const QFont& font, QPaintDevice* device) {
 // Multilingual Plane have no place in its text layer, emoji are drawn by
 // colour fonts it leaves blank, and a character no font has is drawn as an
 // empty box it cannot name.
-bool needsObject(const QString& cluster, const QFont& font, const QString& fontKey, PdfGlyphCoverage& coverage) {
+bool needsObject(const QString& cluster, const QFont& font, const QString& fontKey, platform::GlyphCoverage& coverage) {
     if (cluster.size() > kMaxClusterLength) return false;
     const QList<uint> characters = cluster.toUcs4();
     for (const char32_t c : characters) {
@@ -121,8 +121,8 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
     };
     std::vector<Cluster> clusters;
     // Measured as the layout will measure: the document has no paint device.
-    PdfGlyphCoverage coverage(nullptr);
-    PdfGlyphCoverage::forEachRunBeyondAscii(document, [&](const PdfGlyphCoverage::Run& run) {
+    platform::GlyphCoverage coverage(nullptr);
+    platform::GlyphCoverage::forEachRunBeyondAscii(document, [&](const platform::GlyphCoverage::Run& run) {
         const QString fontKey = run.font.key();
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
         qsizetype start = 0;

@@ -18,6 +18,8 @@
 #include "platform/ThreadPriority.h"
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/GlyphCoverage.h"
+#include "platform/text/SlantedFaces.h"
 #include "platform/text/Utf16.h"
 
 #include <QFontDatabase>
@@ -503,6 +505,7 @@ struct Context {
         plainCodeLook,
         paragraphLook,
         spacerLook,
+        codeLineLook,
         layoutMarkLook
     };
 
@@ -579,6 +582,16 @@ struct Context {
     // own are set in its row than alone, and a separator's blank.
     CarriedScript carriedScript{};
 
+    // The faces of slanted letters that their own face lacks, with the
+    // looks judged in this build piece; made when a line first has slanted
+    // letters beyond ASCII.
+    std::optional<platform::SlantedFaces> faces{};
+
+    platform::SlantedFaces& slantedFaces() {
+        if (!faces) faces.emplace(QFont(environment.systemFontFamily));
+        return *faces;
+    }
+
     std::optional<ImageDecodeUtilities::PictureHeader> pictureHeader(const QString& path, double decodeLimit,
                                                                      bool* unanswered) {
         return headers ? headers->header(path, decodeLimit, unanswered)
@@ -612,9 +625,20 @@ struct Context {
 AttributedString inlineRuns(std::string_view utf8, Context& context, double size, int weight) {
     AttributedString out;
     if (utf8.empty()) return out;
+    // The slanted runs with letters beyond ASCII, which their face may lack.
+    std::vector<platform::SlantedFaces::Piece> slanted;
     for (const InlineTextSegment& segment : InlineTextParser::parse(utf8)) {
-        appendStyledRun(out, segment, context.formatFor(kindOf(segment), size, weight), context.baseURL);
+        const SegmentKind kind = kindOf(segment);
+        const QTextCharFormat& format = context.formatFor(kind, size, weight);
+        const qsizetype start = out.length();
+        appendStyledRun(out, segment, format, context.baseURL);
+        if (kind != SegmentKind::italic && kind != SegmentKind::boldItalic) continue;
+        const std::string& text = textOf(segment);
+        if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            slanted.push_back({start, out.length() - start, format});
     }
+    // Before a table measures the line: the faces change its widths.
+    if (!slanted.empty()) context.slantedFaces().drawEveryLetter(out, slanted);
     return out;
 }
 
@@ -1482,7 +1506,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
     }
     if (highlighted) {
         // Every run already carries the band.
-        codeText = Builder::codeBlockText(*highlighted, background);
+        codeText = Builder::codeBlockText(*highlighted, background, context.slantedFaces());
     } else {
         // Plain code on the band, the same look for every block.
         const QTextFormat& plain = context.look(Context::plainCodeLook, context.metrics.smallSize, 0, [&] {
@@ -1500,8 +1524,18 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
     }
 
     // Line spacing and paragraph spacing E on every line; the spacer lines
-    // are as high as the spacer height plus that spacing.
-    const QTextBlockFormat lineStyle = context.blockStyle(spacing);
+    // are as high as the spacer height plus that spacing. Each line reads
+    // from left to right, as written, at the block's left, whatever its
+    // first letter, as in both exports: a line of its own would take its
+    // direction from its text (an Arabic comment stood at the right).
+    const QTextBlockFormat lineStyle = context
+                                           .look(Context::codeLineLook, spacing, 0,
+                                                 [&] {
+                                                     QTextBlockFormat format = folivo::blockStyle(spacing);
+                                                     format.setLayoutDirection(Qt::LeftToRight);
+                                                     return format;
+                                                 })
+                                           .toBlockFormat();
     const QTextBlockFormat spacerStyle =
         context
             .look(Context::spacerLook, spacing, 0,
@@ -1917,23 +1951,37 @@ std::optional<QUrl> Builder::linkLineURL(const QString& target, const std::optio
 }
 
 platform::AttributedString Builder::codeBlockText(const platform::AttributedString& highlighted,
-                                                  const QColor& background) {
+                                                  const QColor& background, platform::SlantedFaces& faces) {
     AttributedString text;
-    // A few looks, each of many runs: each is made once, and the runs share it.
-    std::vector<std::pair<QTextCharFormat, QTextCharFormat>> looks;
+    // A few looks, each of many runs: each is made once, and the runs share
+    // it; with whether it is slanted.
+    struct Look {
+        QTextCharFormat highlighted, shown;
+        bool slanted;
+    };
+    std::vector<Look> looks;
+    // The slanted runs with letters beyond ASCII, which their face may lack.
+    std::vector<platform::SlantedFaces::Piece> slanted;
     for (const auto& run : highlighted.runs()) {
         auto look =
-            std::find_if(looks.begin(), looks.end(), [&](const auto& made) { return made.first == run.format; });
+            std::find_if(looks.begin(), looks.end(), [&](const Look& made) { return made.highlighted == run.format; });
         if (look == looks.end()) {
             // The theme's per-character backgrounds would paint boxes on the band.
             QTextCharFormat format = run.format;
             format.clearBackground();
             format.setProperty(codeBlockBackgroundKey, background);
-            looks.emplace_back(run.format, std::move(format));
+            const bool italic = platform::SlantedFaces::slanted(format);
+            looks.push_back({run.format, std::move(format), italic});
             look = std::prev(looks.end());
         }
-        text.append(QStringView(highlighted.text()).mid(run.start, run.length), look->second);
+        const QStringView characters = QStringView(highlighted.text()).mid(run.start, run.length);
+        if (look->slanted && !platform::GlyphCoverage::plainAscii(characters))
+            slanted.push_back({text.length(), run.length, look->shown});
+        text.append(characters, look->shown);
     }
+    // The highlighter sets comments in italics: a comment in Arabic takes
+    // the face that draws it, here and wherever highlighting arrives later.
+    if (!slanted.empty()) faces.drawEveryLetter(text, slanted);
     return text;
 }
 

@@ -36,6 +36,10 @@
 
 namespace folivo {
 
+namespace platform {
+class SlantedFaces;
+}
+
 class MarkdownAttributedStringBuilder {
 public:
     using Attachment = std::shared_ptr<platform::FlexibleImageAttachment>;
@@ -220,9 +224,10 @@ public:
 
     // Highlighted code as the text of a code block shows it: the
     // highlighter's runs without their own backgrounds, each character
-    // carrying the block's band colour.
+    // carrying the block's band colour, slanted letters (a comment's) in the
+    // faces that draw them, found with `faces` (kept from block to block).
     static platform::AttributedString codeBlockText(const platform::AttributedString& highlighted,
-                                                    const QColor& background);
+                                                    const QColor& background, platform::SlantedFaces& faces);
 
     // The picture that stands for an image still to come: 8s x 5s points
     // (drawn at twice that in pixels), a faint rounded box with a photo

@@ -3,6 +3,7 @@
 
 #include "platform/Units.h"
 #include "platform/text/FindHighlight.h"
+#include "platform/text/SlantedFaces.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -49,15 +50,19 @@ TextBlockView::TextBlockView(QWidget* parent) : QTextBrowser(parent) {
     setPalette(colors);
 }
 
-void TextBlockView::setAttributedString(const AttributedString& text, double lineSpacing) {
+void TextBlockView::setAttributedString(const AttributedString& text, double lineSpacing,
+                                        Qt::LayoutDirection direction) {
     text_ = text;
     lineSpacing_ = lineSpacing;
     QTextDocument* doc = document();
     doc->clear();
     QTextCursor cursor(doc);
-    text.insertInto(cursor);
+    AttributedString shown = text;
+    SlantedFaces(doc->defaultFont()).drawEveryLetter(shown);
+    shown.insertInto(cursor);
     QTextBlockFormat spacing;
     spacing.setLineHeight(units::length(lineSpacing), QTextBlockFormat::LineDistanceHeight);
+    if (direction != Qt::LayoutDirectionAuto) spacing.setLayoutDirection(direction);
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(spacing);
     // Looking for a word boundary along a run without one costs the whole

@@ -20,8 +20,11 @@ public:
     explicit TextBlockView(QWidget* parent = nullptr);
 
     // Replaces the whole text; every line gets `lineSpacing` points of room
-    // below it.
-    void setAttributedString(const AttributedString& text, double lineSpacing);
+    // below it, and reads in `direction`: its own (that of its first letter
+    // that has one) or, for code, from left to right. Slanted letters that
+    // their own face lacks are drawn in a face that has them.
+    void setAttributedString(const AttributedString& text, double lineSpacing,
+                             Qt::LayoutDirection direction = Qt::LayoutDirectionAuto);
     const AttributedString& attributedString() const { return text_; }
     double lineSpacing() const { return lineSpacing_; }
 

@@ -7,6 +7,7 @@
 // export's page bounds is refused before layout. Tables far wider than the
 // page grow with their cells.
 #include "app/export/DocumentExporter.h"
+#include "bench/app/ArabicDocument.h"
 
 #include <QFile>
 #include <QImage>
@@ -40,39 +41,6 @@ std::string syntheticDocument(std::size_t bytes, bool symbols) {
         }
         out += "- First item with **bold**\n- Second item with a [web link](https://example.org/)\n\n";
         if (section % 3 == 0) out += "| Name | Kind |\n|---|---|\n| alpha | `one` |\n| beta | *two* |\n\n";
-        if (section % 2 == 0)
-            out += "```json\n{ \"name\": \"folivo\", \"n\": " + std::to_string(section) + " }\n```\n\n";
-    }
-    return out;
-}
-
-// The same blocks in Arabic, an English name and numbers in each paragraph:
-// every paragraph, heading and list reads from right to left.
-std::string syntheticArabicDocument(std::size_t bytes) {
-    std::string out;
-    out.reserve(bytes + 1024);
-    int section = 0;
-    while (out.size() < bytes) {
-        ++section;
-        out += "## \u0627\u0644\u0642\u0633\u0645 " + std::to_string(section) + "\n\n";
-        for (int p = 0; p < 4; ++p) {
-            out +=
-                "\u0642\u0631\u0627\u0621\u0629 **\u0645\u0627\u0631\u0643\u062f\u0627\u0648\u0646** "
-                "\u0641\u064a \u0646\u0627\u0641\u0630\u0629 *\u0623\u0635\u064a\u0644\u0629* \u0645\u0639 "
-                "`inline code` \u0648[\u0631\u0627\u0628\u0637](notes/" +
-                std::to_string(section) +
-                ".md) \u0641\u064a Folivo 6.4 \u0648<\u0623\u0642\u0648\u0627\u0633> "
-                "\u062a\u062d\u062a\u0627\u062c \u0625\u0644\u0649 \u062a\u0647\u0631\u064a\u0628 "
-                "\u0639\u0644\u0649 \u0623\u0633\u0637\u0631 \u0639\u062f\u0629.\n\n";
-        }
-        out +=
-            "- \u0627\u0644\u0628\u0646\u062f \u0627\u0644\u0623\u0648\u0644 **\u0639\u0631\u064a\u0636**\n"
-            "- \u0627\u0644\u0628\u0646\u062f \u0627\u0644\u062b\u0627\u0646\u064a "
-            "[\u0631\u0627\u0628\u0637](https://example.org/)\n\n";
-        if (section % 3 == 0)
-            out +=
-                "| \u0627\u0644\u0627\u0633\u0645 | \u0627\u0644\u0646\u0648\u0639 |\n|---|---|\n| alpha | `one` "
-                "|\n| \u0628\u064a\u062a\u0627 | *\u0627\u062b\u0646\u0627\u0646* |\n\n";
         if (section % 2 == 0)
             out += "```json\n{ \"name\": \"folivo\", \"n\": " + std::to_string(section) + " }\n```\n\n";
     }
@@ -120,8 +88,8 @@ BENCHMARK(BM_PdfData)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMilli
 // letters as the English one), every block of it right to left.
 void BM_PdfDataRightToLeft(benchmark::State& state) {
     const std::string html =
-        DocumentExporter::htmlDocument(syntheticArabicDocument(std::size_t(state.range(0))), "Notes", kFolder,
-                                       MarkdownTheme::sepia, 16, "atom-one-dark");
+        DocumentExporter::htmlDocument(folivo::bench::syntheticArabicDocument(std::size_t(state.range(0))), "Notes",
+                                       kFolder, MarkdownTheme::sepia, 16, "atom-one-dark");
     for (auto _ : state) {
         const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::sepia);
         benchmark::DoNotOptimize(pdf.constData());

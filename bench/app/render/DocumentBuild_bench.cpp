@@ -1,13 +1,14 @@
 // Building the styled text of synthetic documents of 100 KB, 1 MB and
 // 12 MiB (headings, paragraphs with inline styles and links, lists, tables,
-// code in named languages, blank lines): the builder alone, cold (every code
-// block new to the highlighter's cache) and warm (a rebuild after a settings
-// change); the time until a 1 MB document's first screen is painted in a
-// window; a document of photographs, idle and under load; and what an update
+// code in named languages, blank lines), and of a 1 MB one in Arabic: the
+// builder alone, cold (every code block new to the highlighter's cache) and
+// warm (a rebuild after a settings change); the time until a 1 MB
+// document's first screen is painted in a window; a document of photographs, idle and under load; and what an update
 // costs when nothing that shapes the text changed.
 #include "app/render/MarkdownAttributedStringBuilder.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/ThemeManager.h"
+#include "bench/app/ArabicDocument.h"
 #include "bench/app/ProcessorLoad.h"
 #include "platform/UserDefaults.h"
 #include "platform/text/RichTextView.h"
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -67,8 +69,8 @@ const std::string& document(std::size_t bytes) {
     return text;
 }
 
-void BM_BuildWarm(benchmark::State& state) {
-    const std::string& text = document(std::size_t(state.range(0)));
+// A warm build of the text, again and again.
+void buildWarm(benchmark::State& state, const std::string& text) {
     const auto environment = MarkdownAttributedStringBuilder::Environment::current();
     // The first build fills the highlighter's cache.
     MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16,
@@ -81,7 +83,19 @@ void BM_BuildWarm(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
 }
+
+void BM_BuildWarm(benchmark::State& state) {
+    buildWarm(state, document(std::size_t(state.range(0))));
+}
 BENCHMARK(BM_BuildWarm)->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(12 * 1024 * 1024)->Unit(benchmark::kMillisecond);
+
+// The same in Arabic: every block right to left, a word in italics in each
+// paragraph, whose letters the slanted face may lack.
+void BM_BuildWarmRightToLeft(benchmark::State& state) {
+    const std::string text = folivo::bench::syntheticArabicDocument(std::size_t(state.range(0)));
+    buildWarm(state, text);
+}
+BENCHMARK(BM_BuildWarmRightToLeft)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildCold(benchmark::State& state) {
     const auto environment = MarkdownAttributedStringBuilder::Environment::current();
@@ -159,13 +173,13 @@ BENCHMARK(BM_BuildWithPhotos)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// From handing the text to a new window's view to its first painted screen.
-void BM_FirstScreen(benchmark::State& state) {
+// From handing the text to a new window's view to its first painted screen;
+// `makeText` gives each round's text.
+void firstScreen(benchmark::State& state, const std::function<std::string()>& makeText) {
     folivo::ThemeManager settings(std::make_shared<folivo::platform::MemoryUserDefaults>());
-    int salt = 100;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string text = syntheticDocument(std::size_t(state.range(0)), salt++);
+        const std::string text = makeText();
         QWidget window;
         window.resize(900, 1000);
         window.show();
@@ -192,12 +206,22 @@ void BM_FirstScreen(benchmark::State& state) {
         state.counters["whole_text_ms"] = double(timer.elapsed());
     }
 }
+
+void BM_FirstScreen(benchmark::State& state) {
+    int salt = 100;
+    firstScreen(state, [&] { return syntheticDocument(std::size_t(state.range(0)), salt++); });
+}
 BENCHMARK(BM_FirstScreen)
     ->Arg(1000 * 1000)
     ->Arg(12 * 1024 * 1024)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
+
+void BM_FirstScreenRightToLeft(benchmark::State& state) {
+    firstScreen(state, [&] { return folivo::bench::syntheticArabicDocument(std::size_t(state.range(0))); });
+}
+BENCHMARK(BM_FirstScreenRightToLeft)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // A settings change that does not shape the text (padding): no build, no
 // pass over the text.

@@ -8,6 +8,7 @@
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/support/DeadObject.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace folivo {
@@ -116,6 +119,54 @@ TEST(CodeBlockView, TheCopyButtonIsLightOnDarkCodeThemes) {
             EXPECT_EQ(light, 0);
             EXPECT_GT(dark, 0);
         }
+    }
+}
+
+// Each line of a code block reads from left to right as written and starts
+// at the block's left, whatever its first letter: an Arabic, Persian or
+// Hebrew comment, which the highlighter sets in italics, is drawn (none of
+// its letters an empty box, glyph 0) at the left of its line like the code
+// below it, on the plain text shown first and on the highlighted text.
+// Read from the glyphs the block lays out.
+TEST(CodeBlockView, LinesReadAsWrittenAndEveryLetterIsDrawn) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"Arabic",
+         "# \u0637\u0628\u0627\u0639\u0629 \u062a\u062d\u064a\u0629\nprint(\"\u0645\u0631\u062d\u0628\u0627\")"},
+        {"Persian", "# \u0686\u0627\u067e \u06cc\u06a9 \u067e\u06cc\u0627\u0645\nprint(\"\u062f\u0631\u0648\u062f\")"},
+        {"Hebrew", "# \u05d4\u05d3\u05e4\u05e1\u05ea \u05d1\u05e8\u05db\u05d4\nprint(\"\u05e9\u05dc\u05d5\u05dd\")"},
+    };
+    auto settings = testing::makeThemeManager();
+    settings->setCodeTheme("atom-one-dark");
+    for (const auto& [language, code] : cases) {
+        SCOPED_TRACE(language);
+        // Code no block showed before: its plain text shows first.
+        const std::string unique = code + "\nx = " + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "\n";
+        CodeBlockView view(unique, "python", 16, *settings);
+        view.resize(600, view.heightForWidth(600));
+        const auto expectLines = [&] {
+            QTextDocument* document = view.codeText()->document();
+            // Laid out to its end.
+            document->documentLayout()->blockBoundingRect(document->lastBlock());
+            std::vector<double> lefts;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                if (block.text().isEmpty()) continue;
+                QTextLayout* layout = block.layout();
+                double left = std::numeric_limits<double>::max();
+                for (const QGlyphRun& run : layout->glyphRuns(0, block.length())) {
+                    const QList<quint32> glyphs = run.glyphIndexes();
+                    EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0u), 0) << block.text().toStdString();
+                    left = std::min(left, layout->position().x() + run.boundingRect().left());
+                }
+                lefts.push_back(left);
+            }
+            ASSERT_EQ(lefts.size(), 3u);
+            EXPECT_LT(lefts[1], 10);
+            for (const double left : lefts) EXPECT_NEAR(left, lefts[1], 0.5);
+        };
+        expectLines();
+        ASSERT_TRUE(testing::waitUntil([&] { return view.isHighlighted(); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(view.codeText()->attributedString().formatAt(2).fontItalic());
+        expectLines();
     }
 }
 

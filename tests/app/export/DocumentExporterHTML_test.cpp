@@ -5,10 +5,14 @@
 #include "app/document/InlineTextParser.h"
 #include "app/export/DocumentExporter.h"
 #include "app/export/ThemePalette.h"
+#include "platform/WebSnapshotter.h"
 #include "tests/app/export/ExportTestSupport.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -196,9 +200,46 @@ TEST(ExportHTML, ListsOpenAndClose) {
                                         "<ul>", "<li>b</li>", "</ul>"}));
 }
 
+// Where the text of each list item of the HTML stands in a browser (the web
+// engine the reader typesets formulas with, an older Chromium): true for
+// one whose text ends at the item's right, false for one that starts at
+// its left.
+std::vector<bool> itemsAtTheRightInABrowser(const std::string& document) {
+    platform::WebSnapshotter::Request request;
+    request.html = QString::fromStdString(document);
+    request.viewWidth = 600;
+    request.measureScript = QStringLiteral(
+        "Array.from(document.querySelectorAll('li')).map(item => {"
+        "  const text = document.createRange(); text.selectNodeContents(item);"
+        "  const line = text.getBoundingClientRect(), box = item.getBoundingClientRect();"
+        "  return [line.left - box.left, box.right - line.right]; })");
+    QVariant measured;
+    request.crop = [&measured](const QVariant& value) {
+        measured = value;
+        return QRectF();
+    };
+    platform::WebSnapshotter browser;
+    bool done = false;
+    browser.snapshot(std::move(request), [&done](const std::optional<QImage>&) { done = true; });
+    EXPECT_TRUE(testing::waitUntil([&] { return done; }));
+    std::vector<bool> atRight;
+    for (const QVariant& item : measured.toList()) {
+        const QVariantList gaps = item.toList();
+        if (gaps.size() != 2) return {};
+        // Near one side (an item's own bullet may stand inside it, before
+        // its text), far from the other.
+        EXPECT_LT(std::min(gaps[0].toDouble(), gaps[1].toDouble()), 30) << document;
+        EXPECT_GT(std::max(gaps[0].toDouble(), gaps[1].toDouble()), 100) << document;
+        atRight.push_back(gaps[1].toDouble() < gaps[0].toDouble());
+    }
+    return atRight;
+}
+
 // A list reads in the direction of its first letter that has one; an item
 // against it says its own, and the list rules come only with such a list or
-// item. A heading or paragraph that starts with a number or a sign reads in
+// item: in a browser each item stands on its own side, an Arabic item of
+// an English list at the right, an English one of an Arabic list at the
+// left. A heading or paragraph that starts with a number or a sign reads in
 // the direction of its first letter; a picture's description has no say.
 TEST(ExportHTML, ABlockSaysItsDirectionOnlyWhenItReadsFromRightToLeft) {
     const std::string arabic = "\u0628\u0646\u062f";
@@ -207,19 +248,24 @@ TEST(ExportHTML, ABlockSaysItsDirectionOnlyWhenItReadsFromRightToLeft) {
         std::string markdown;
         std::vector<std::string> lines;
         bool listRules;
+        // Whether each list item's text stands at the right in a browser.
+        std::vector<bool> atRight;
     };
     const Case cases[] = {
         {"- One\n- " + arabic + "\n- 3",
          {"<ul>", "<li>One</li>", "<li dir=\"rtl\">" + arabic + "</li>", "<li>3</li>", "</ul>"},
-         true},
+         true,
+         {false, true, false}},
         {"- 1\n- " + arabic + "\n- Two",
          {"<ul dir=\"rtl\">", "<li>1</li>", "<li>" + arabic + "</li>", "<li dir=\"ltr\">Two</li>", "</ul>"},
-         true},
+         true,
+         {true, true, false}},
         {"## 2. " + arabic + " Qt\n\n> " + arabic + "\n\n![" + arabic + "](p.png) ok",
          {"<h2 id=\"2-" + arabic + "-qt\" dir=\"rtl\">2. " + arabic + " Qt</h2>",
           "<p dir=\"rtl\">&gt; " + arabic + "</p>",
           "<p><img src=\"file:///Users/a/docs/p.png\" alt=\"" + arabic + "\"> ok</p>"},
-         false},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markdown);
@@ -228,6 +274,9 @@ TEST(ExportHTML, ABlockSaysItsDirectionOnlyWhenItReadsFromRightToLeft) {
         lines.erase(std::remove(lines.begin(), lines.end(), R"(<div class="spacer"></div>)"), lines.end());
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(document.find(listRule) != std::string::npos, c.listRules);
+        if (!c.atRight.empty()) {
+            EXPECT_EQ(itemsAtTheRightInABrowser(document), c.atRight);
+        }
     }
 }
 

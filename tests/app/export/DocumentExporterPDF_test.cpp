@@ -7,6 +7,7 @@
 #include "app/export/ThemePalette.h"
 #include "app/shell/L10n.h"
 #include "tests/app/export/ExportTestSupport.h"
+#include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
@@ -582,13 +583,14 @@ void expectCodeReadsAsWritten(const std::string& code, const std::vector<std::pa
     }
 }
 
-// The words in italics and in bold italics, alone in a PDF: every glyph
-// drawn is a glyph of its font (none the empty box), and the glyphs drawn
-// are the words' letters, each word twice, whatever fonts the text layer
-// would name.
+// The words upright, in italics and in bold italics, alone in a PDF: every
+// glyph drawn is a glyph of its font (none the empty box), the glyphs drawn
+// are the words' letters, each word three times, whatever fonts the text
+// layer would name, and the words in italics and bold italics lean where
+// the upright ones stand upright.
 void expectEmphasisDrawn(const std::string& words) {
-    const testing::PdfDrawnGlyphs drawn =
-        testing::pdfDrawnGlyphs(pdf("*" + words + "*\n\n***" + words + "***\n", MarkdownTheme::githubLight));
+    const QByteArray file = pdf(words + "\n\n*" + words + "*\n\n***" + words + "***\n", MarkdownTheme::githubLight);
+    const testing::PdfDrawnGlyphs drawn = testing::pdfDrawnGlyphs(file);
     EXPECT_EQ(drawn.emptyBoxes, 0);
     const auto letters = [](const QString& text) {
         // Blanks aside: Qt's writer names the blank's glyph as a tab.
@@ -597,7 +599,26 @@ void expectEmphasisDrawn(const std::string& words) {
         return out;
     };
     const QString word = QString::fromStdString(words);
-    EXPECT_EQ(letters(drawn.text), letters(word + word)) << drawn.text.toStdString();
+    EXPECT_EQ(letters(drawn.text), letters(word + word + word)) << drawn.text.toStdString();
+
+    // The three lines of ink, from the top: rows with ink, apart from the
+    // next line's by rows without.
+    const QImage page = pdfPages(file, 216).front();
+    const QRgb paper = page.pixel(0, 0);
+    std::vector<QRect> lines;
+    for (int y = 0; y < page.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < page.width() && !ink; ++x) ink = page.pixel(x, y) != paper;
+        if (!ink) continue;
+        if (lines.empty() || y > lines.back().bottom() + 6)
+            lines.emplace_back(0, y, page.width(), 1);
+        else
+            lines.back().setBottom(y);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(testing::inkLean(page, lines[0]), 0, 0.08);
+    EXPECT_GT(testing::inkLean(page, lines[1]), 0.12);
+    EXPECT_GT(testing::inkLean(page, lines[2]), 0.12);
 }
 
 // Paragraphs, headings, list items and quotes read in their own direction in
@@ -610,7 +631,8 @@ void expectEmphasisDrawn(const std::string& words) {
 // in a table's cell reads as written, in its column. The HTML marks the
 // right-to-left blocks alone. A code block reads from left to right whatever
 // its first letter, each line as written, and words in italics and bold
-// italics are drawn with glyphs of their fonts, none an empty box.
+// italics are drawn with glyphs of their fonts, none an empty box, leaning
+// where the same words upright stand upright.
 TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
     struct Case {
         const char* language;
@@ -669,6 +691,7 @@ TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
     const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
+        expectEmphasisDrawn(c.emphasis);
         const std::string markdown = "# " + c.heading + "\n\n" + c.heading + "\n\n" + c.sentence + "\n\n- " + c.item +
                                      "\n\n> " + c.quote + "\n\n| " + c.item + " | " + c.item + " |\n|---|---|\n| " +
                                      c.item + " | 2024-03-15 |\n";
@@ -780,7 +803,6 @@ TEST(ExportPDF, BlocksReadInTheirOwnDirection) {
         EXPECT_EQ(texts[0], texts[1]);
 
         expectCodeReadsAsWritten(c.code, c.codeLines);
-        expectEmphasisDrawn(c.emphasis);
     }
 }
 

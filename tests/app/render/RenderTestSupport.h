@@ -36,6 +36,13 @@ QByteArray pngBytes(int width, int height, const QColor& color);
 // `image`, or -1: a filled square, which no letter's stroke makes.
 int rightmostSolidBlock(const QImage& image, int size);
 
+// How far the dark ink of an area of the image leans to the right: the
+// shear (pixels to the right per pixel up) that stands its strokes most
+// upright, in steps of 0.01 between -0.5 and 0.5; about 0 for upright
+// letters of any shapes, 0.15 to 0.25 for slanted ones. 0 for an area
+// without ink.
+double inkLean(const QImage& image, const QRect& area);
+
 // Where a widget, as grabbed, shows the colour that marks found text;
 // empty when nowhere.
 QRect findMarkedArea(QWidget& widget);

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -76,6 +77,38 @@ int rightmostSolidBlock(const QImage& image, int size) {
         }
     }
     return -1;
+}
+
+double inkLean(const QImage& image, const QRect& area) {
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const QRect shown = area.intersected(gray.rect());
+    // Sheared back by the right slant, the strokes stand in few columns:
+    // the ink's squared column sums are largest.
+    double best = 0, lean = 0;
+    const int reach = shown.height() / 2 + 1;
+    for (int step = -50; step <= 50; ++step) {
+        const double shear = step / 100.0;
+        std::vector<double> columns(std::size_t(shown.width() + 2 * reach + 2), 0.0);
+        for (int y = shown.top(); y <= shown.bottom(); ++y) {
+            const uchar* line = gray.constScanLine(y);
+            for (int x = shown.left(); x <= shown.right(); ++x) {
+                const int ink = 255 - line[x];
+                if (ink <= 32) continue;
+                // Shared by the two columns the sheared pixel falls between.
+                const double at = x - shown.left() + reach + shear * (y - shown.top());
+                const double left = std::floor(at);
+                columns[std::size_t(left)] += ink * (1 - (at - left));
+                columns[std::size_t(left) + 1] += ink * (at - left);
+            }
+        }
+        double sharpness = 0;
+        for (const double ink : columns) sharpness += ink * ink;
+        if (sharpness > best) {
+            best = sharpness;
+            lean = shear;
+        }
+    }
+    return lean;
 }
 
 QRect findMarkedArea(QWidget& widget) {

@@ -1950,19 +1950,27 @@ TEST(UnifiedMarkdownTextView, EveryTableRowStandsInItsColumnsInTheTablesDirectio
     }
 }
 
-// The extent on the screen of the glyphs of the characters [at, at + length)
-// of the text, wherever the bidirectional order puts them, in the text's own
-// coordinates; their paragraph laid out first.
-std::pair<double, double> glyphSpan(platform::RichTextView& rich, qsizetype at, qsizetype length) {
+// The glyph runs laid out for the characters [at, at + length) of the text,
+// in the order drawn, with where their paragraph's layout stands; the
+// paragraph laid out first.
+std::pair<QList<QGlyphRun>, QPointF> glyphRunsOf(platform::RichTextView& rich, qsizetype at, qsizetype length) {
     const platform::ChunkedDocument& document = rich.document();
     rich.scrollToPosition(at);
     const int chunk = document.chunkAt(at);
     EXPECT_TRUE(rich.isChunkLaidOut(chunk));
     const int local = int(at - document.chunkStart(chunk));
     const QTextBlock block = document.chunk(chunk).findBlock(local);
+    return {block.layout()->glyphRuns(local - block.position(), int(length)), block.layout()->position()};
+}
+
+// The extent on the screen of the glyphs of the characters [at, at + length)
+// of the text, wherever the bidirectional order puts them, in the text's own
+// coordinates; their paragraph laid out first.
+std::pair<double, double> glyphSpan(platform::RichTextView& rich, qsizetype at, qsizetype length) {
+    const auto [runs, position] = glyphRunsOf(rich, at, length);
     std::pair<double, double> span{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
-    for (const QGlyphRun& run : block.layout()->glyphRuns(local - block.position(), int(length))) {
-        const QRectF box = run.boundingRect().translated(block.layout()->position());
+    for (const QGlyphRun& run : runs) {
+        const QRectF box = run.boundingRect().translated(position);
         span = {std::min(span.first, box.left()), std::max(span.second, box.right())};
     }
     return span;
@@ -2148,6 +2156,132 @@ TEST(UnifiedMarkdownTextView, EachTableCellReadsInItsOwnDirectionInItsColumn) {
             ASSERT_TRUE(found);
             EXPECT_EQ(document.plainText(found->start, found->end), cell);
         }
+    }
+}
+
+// The glyphs laid out for the characters [at, at + length) of the text, in
+// the order drawn.
+std::vector<quint32> glyphsOf(platform::RichTextView& rich, qsizetype at, qsizetype length) {
+    std::vector<quint32> glyphs;
+    for (const QGlyphRun& run : glyphRunsOf(rich, at, length).first)
+        for (const quint32 glyph : run.glyphIndexes()) glyphs.push_back(glyph);
+    return glyphs;
+}
+
+// Every letter is drawn in every style, as in the PDF: words in italics and
+// in bold italics are drawn with real glyphs (none the empty box, glyph 0),
+// Arabic and Persian ones too, whose letters the slanted faces of the
+// set-up's sans-serif font lack; they lean as words in italics do, and the
+// upright words stand upright. Read from the glyphs the view lays out and
+// from its pixels.
+TEST(UnifiedMarkdownTextView, EveryLetterIsDrawnInEveryStyle) {
+    struct Case {
+        const char* language;
+        QString words;
+        // Whether its words in italics lean: a colour emoji stands as it is.
+        bool leans;
+    };
+    const Case cases[] = {
+        {"Arabic", QStringLiteral("\u0627\u0644\u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0634\u0647\u0631\u064a"),
+         true},
+        {"Persian", QStringLiteral("\u06af\u0632\u0627\u0631\u0634 \u0645\u0627\u0647\u0627\u0646\u0647"), true},
+        {"Hebrew", QStringLiteral("\u05d4\u05d3\u05d5\u05d7 \u05d4\u05d7\u05d5\u05d3\u05e9\u05d9"), true},
+        {"Greek",
+         QStringLiteral("\u03bc\u03b7\u03bd\u03b9\u03b1\u03af\u03b1 \u03b1\u03bd\u03b1\u03c6\u03bf\u03c1\u03ac"), true},
+        {"Russian",
+         QStringLiteral(
+             "\u0435\u0436\u0435\u043c\u0435\u0441\u044f\u0447\u043d\u044b\u0439 \u043e\u0442\u0447\u0451\u0442"),
+         true},
+        {"Chinese", QStringLiteral("\u6708\u5ea6\u62a5\u544a"), true},
+        {"signs", QStringLiteral("\u2192 \u2260 \u2211 \u2116 \u00a9"), true},
+        {"emoji", QStringLiteral("\U0001F600 \U0001F389"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ViewFixture f;
+        // Large letters, whose lean shows in whole pixels.
+        f.settings->setFontSize(FontSize::huge);
+        const std::string words = c.words.toStdString();
+        auto& view = f.open(words + "\n\n*" + words + "*\n\n***" + words + "***\n");
+        platform::RichTextView& rich = *view.textView();
+        const QString shown = shownText(view);
+        qsizetype at = 0;
+        for (const char* style : {"upright", "italic", "bold italic"}) {
+            SCOPED_TRACE(style);
+            at = shown.indexOf(c.words, at);
+            ASSERT_GE(at, 0);
+            const std::vector<quint32> glyphs = glyphsOf(rich, at, c.words.size());
+            ASSERT_FALSE(glyphs.empty());
+            EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0u), 0);
+            const auto [left, right] = glyphSpan(rich, at, c.words.size());
+            const QRectF line = rich.lineRect(at);
+            const QRect area(QPoint(int(std::floor(left - rich.contentX())), int(line.top())),
+                             QPoint(int(std::ceil(right - rich.contentX())), int(line.bottom())));
+            const double lean = testing::inkLean(rich.viewport()->grab().toImage(), area);
+            if (c.leans && style != std::string_view("upright")) {
+                EXPECT_GT(lean, 0.12);
+            } else {
+                EXPECT_NEAR(lean, 0, 0.05);
+            }
+            at += c.words.size();
+        }
+    }
+}
+
+// Each line of a code block reads from left to right as written and starts
+// at the block's left, as in both exports, whatever its first letter: an
+// Arabic, Persian or Hebrew comment (which the highlighter sets in
+// italics) is drawn, none of its letters an empty box, at the left of its
+// line like the code below it, and a word of the language in the code stays
+// between its quotes.
+TEST(UnifiedMarkdownTextView, CodeLinesReadAsWrittenAndEveryLetterIsDrawn) {
+    struct Case {
+        const char* language;
+        QString comment, word;
+    };
+    const Case cases[] = {
+        {"Arabic", QStringLiteral("\u0637\u0628\u0627\u0639\u0629 \u062a\u062d\u064a\u0629"),
+         QStringLiteral("\u0645\u0631\u062d\u0628\u0627")},
+        {"Persian", QStringLiteral("\u0686\u0627\u067e \u06cc\u06a9 \u067e\u06cc\u0627\u0645"),
+         QStringLiteral("\u062f\u0631\u0648\u062f")},
+        {"Hebrew", QStringLiteral("\u05d4\u05d3\u05e4\u05e1\u05ea \u05d1\u05e8\u05db\u05d4"),
+         QStringLiteral("\u05e9\u05dc\u05d5\u05dd")},
+        {"English", QStringLiteral("Print a greeting"), QStringLiteral("hello")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ViewFixture f;
+        const QString comment = "# " + c.comment, code = "print(\"" + c.word + "\")";
+        auto& view = f.open("Before the code.\n\n```python\n" + comment.toStdString() + "\n" + code.toStdString() +
+                            "\n```\n\nAfter it.\n");
+        platform::RichTextView& rich = *view.textView();
+        const QString shown = shownText(view);
+        const qsizetype commentAt = shown.indexOf(comment), codeAt = shown.indexOf(code);
+        ASSERT_GE(commentAt, 0);
+        ASSERT_GE(codeAt, 0);
+        // Highlighted: the comment in its own look.
+        ASSERT_TRUE(waitUntil([&] {
+            return view.textView()->document().charFormatAt(commentAt) !=
+                   view.textView()->document().charFormatAt(codeAt);
+        }));
+        QCoreApplication::processEvents();
+        for (const auto& [at, length] : {std::pair{commentAt, comment.size()}, std::pair{codeAt, code.size()}}) {
+            const std::vector<quint32> glyphs = glyphsOf(rich, at, length);
+            EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0u), 0) << shown.mid(at, length).toStdString();
+        }
+        EXPECT_TRUE(view.textView()->document().charFormatAt(commentAt + 2).fontItalic());
+        // Both lines start at the block's left, with their first character.
+        const double left = glyphSpan(rich, codeAt, code.size()).first;
+        EXPECT_LT(left, 60);
+        EXPECT_NEAR(glyphSpan(rich, commentAt, comment.size()).first, left, 0.5);
+        EXPECT_NEAR(glyphSpan(rich, commentAt, 1).first, left, 0.5);
+        EXPECT_NEAR(glyphSpan(rich, codeAt, 1).first, left, 0.5);
+        // The word between its quotes: the opening quote left of it, the
+        // closing one right of it.
+        const qsizetype word = codeAt + code.indexOf(c.word);
+        const auto [wordLeft, wordRight] = glyphSpan(rich, word, c.word.size());
+        EXPECT_LT(glyphSpan(rich, word - 1, 1).second, wordLeft + 0.5);
+        EXPECT_GT(glyphSpan(rich, word + c.word.size(), 1).first, wordRight - 0.5);
     }
 }
 

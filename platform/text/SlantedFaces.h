@@ -1,0 +1,81 @@
+// Faces for slanted letters that their own face lacks: one rule for the
+// screen and the PDF.
+//
+// Qt falls back to another family for letters a run's font lacks, but
+// within that family it takes the face of the run's style, whether that face
+// has the letters or not: DejaVu Sans has Arabic only in its upright faces,
+// so an italic or bold italic Arabic word fell to its oblique faces and was
+// drawn as empty boxes, where a browser draws it (slanted). So did an Arabic
+// comment in code, which the highlighter sets in italics.
+#pragma once
+
+#include "platform/text/AttributedString.h"
+
+#include <QFont>
+#include <QString>
+#include <QTextCharFormat>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace folivo::platform {
+
+class SlantedFaces {
+public:
+    // Formats are read as a layout reads them: what they leave open is
+    // filled in from `defaultFont` (a document's default font).
+    explicit SlantedFaces(QFont defaultFont = QFont());
+
+    // A piece of a run, from `start` on for `length` characters of the run,
+    // and the format it is drawn in.
+    struct Piece {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QTextCharFormat format;
+    };
+
+    // Whether a format asks for a slanted face: only a slanted face lacks
+    // here what its family's upright ones have.
+    static bool slanted(const QTextCharFormat& format) { return format.fontItalic(); }
+
+    // The pieces of a run of text in a slanted format whose letters its face
+    // cannot draw, in order, each given the face of the family that draws
+    // them upright, slanted by Qt (or upright where Qt does not slant it).
+    // Letters no face has are left to be drawn as they are, as a browser
+    // draws them. None for a run of an upright format or one its face draws
+    // whole. What the fonts draw is judged once in the process
+    // (GlyphCoverage::shared), so a text's letters cost a lookup each.
+    std::vector<Piece> pieces(QStringView text, const QTextCharFormat& format);
+
+    // Gives those pieces of every run of the text their faces. Call before
+    // anything measures the text: the faces change its widths.
+    void drawEveryLetter(AttributedString& text);
+    // The same for the runs of the text given (each a piece of the text in
+    // its format), the others being known to be upright or ASCII.
+    void drawEveryLetter(AttributedString& text, const std::vector<Piece>& runs);
+
+private:
+    // A font as a format gives it, with its key.
+    struct KeyedFont {
+        QFont font;
+        QString key;
+    };
+    // A slanted format met in the text: its font, the same font upright,
+    // and by the script of a piece's first letter the format of the face
+    // that draws such pieces, with its font (none when no face does).
+    struct Look {
+        QTextCharFormat format;
+        KeyedFont font, upright;
+        std::map<int, std::optional<std::pair<QTextCharFormat, KeyedFont>>> redrawn;
+    };
+    Look& lookOf(const QTextCharFormat& format);
+    std::optional<std::pair<QTextCharFormat, KeyedFont>> redrawn(QStringView piece, const Look& look, int script);
+
+    QFont defaultFont_;
+    // A text repeats a few looks: each is judged once.
+    std::vector<Look> looks_;
+};
+
+}  // namespace folivo::platform
