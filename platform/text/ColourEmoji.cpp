@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -19,18 +18,15 @@ namespace folivo::platform {
 
 namespace {
 
-// One line of the text in the font, as Qt's own layout would set it.
-struct Line {
-    std::unique_ptr<QTextLayout> layout;
-    QTextLine line;
-};
-
-Line lineOf(const QString& text, const QFont& font, QPaintDevice* device) {
-    Line out{std::make_unique<QTextLayout>(text, font, device), {}};
-    out.layout->beginLayout();
-    out.line = out.layout->createLine();
-    out.layout->endLayout();
-    return out;
+// The glyphs of the text's characters [from, from + length) (all of them for
+// a length of -1) as Qt's own layout sets the text on one line.
+QList<QGlyphRun> glyphRunsOf(const QString& text, const QFont& font, QPaintDevice* device, int from = -1,
+                             int length = -1) {
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return layout.glyphRuns(from, length);
 }
 
 bool showsAsEmoji(char32_t c) {
@@ -116,9 +112,9 @@ bool ColourEmoji::asksForColour(QStringView cluster) {
 
 std::optional<QFont> ColourEmoji::colouredFont(const QString& cluster, const QFont& font, QPaintDevice* device) {
     if (!asksForColour(cluster) || family().isEmpty()) return std::nullopt;
-    const Line line = lineOf(cluster, font, device);
     // The glyphs of its first character, the emoji itself.
-    const QList<QGlyphRun> runs = line.layout->glyphRuns(0, QChar::requiresSurrogates(cluster.toUcs4().front()) ? 2 : 1);
+    const QList<QGlyphRun> runs =
+        glyphRunsOf(cluster, font, device, 0, QChar::requiresSurrogates(cluster.toUcs4().front()) ? 2 : 1);
     const QString own = QFontInfo(font).family();
     const bool fallback = !runs.isEmpty() && std::all_of(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
         return !isColourFont(run.rawFont()) && run.rawFont().familyName() != own;
@@ -126,8 +122,7 @@ std::optional<QFont> ColourEmoji::colouredFont(const QString& cluster, const QFo
     if (!fallback) return std::nullopt;
     QFont coloured = font;
     coloured.setFamilies(familiesOf(font) << family());
-    const Line redone = lineOf(cluster, coloured, device);
-    const QList<QGlyphRun> again = redone.layout->glyphRuns();
+    const QList<QGlyphRun> again = glyphRunsOf(cluster, coloured, device);
     if (std::none_of(again.begin(), again.end(), [](const QGlyphRun& run) { return isColourFont(run.rawFont()); }))
         return std::nullopt;
     return coloured;
