@@ -4,6 +4,7 @@
 #include "app/shell/URLResolver.h"
 #include "base/Unicode.h"
 #include "platform/SystemColors.h"
+#include "platform/text/ColourEmoji.h"
 
 #include <QLabel>
 
@@ -37,7 +38,7 @@ MarkdownLinkView::MarkdownLinkView(std::string text, std::string urlString, std:
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font = label_->font();
     font.setUnderline(true);
-    label_->setFont(font);
+    label_->setFont(platform::ColourEmoji::fontFor(label_->text(), font));
     QPalette colors = label_->palette();
     colors.setColor(QPalette::WindowText, platform::SystemColors::controlAccentColor());
     label_->setPalette(colors);

@@ -1,10 +1,10 @@
 // Clusters drawn by the export itself, and pictures watched for their links.
 #include "app/export/PdfPageObjects.h"
 
+#include "platform/text/ColourEmoji.h"
 #include "platform/text/GlyphCoverage.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -43,31 +43,7 @@ constexpr double kPictureScale = 4;
 // a picture that could not be read as its page was drawn.
 constexpr double kLeastDescriptionSize = 6;
 
-bool isColourFont(const QRawFont& font) {
-    for (const char* table : {"CBDT", "sbix", "COLR", "SVG "}) {
-        if (!font.fontTable(table).isEmpty()) return true;
-    }
-    return false;
-}
-
-// The desktop's colour emoji family (the one its font settings name for
-// "emoji"); empty when that is no colour font. Asked once.
-const QString& colourEmojiFamily() {
-    static const QString family = [] {
-        const QRawFont raw = QRawFont::fromFont(QFont(QStringLiteral("emoji")));
-        return raw.isValid() && isColourFont(raw) ? raw.familyName() : QString();
-    }();
-    return family;
-}
-
-// Whether the cluster asks to be shown as a colour emoji: it holds the
-// emoji variation selector, or starts with a character shown so by default
-// and does not ask for text.
-bool asksForColour(const QString& cluster) {
-    const QList<uint> characters = cluster.toUcs4();
-    if (characters.isEmpty() || characters.contains(0xFE0E)) return false;
-    return characters.contains(0xFE0F) || u_hasBinaryProperty(UChar32(characters.front()), UCHAR_EMOJI_PRESENTATION);
-}
+using platform::isColourFont;
 
 // One line of the cluster in the font, as Qt's own layout would set it.
 struct Line {
@@ -170,30 +146,10 @@ const PdfPageObjects::Shape& PdfPageObjects::shape(QTextDocument* document, cons
     auto made = std::make_shared<Shape>();
     QPaintDevice* device = document->documentLayout()->paintDevice();
     Line line = lineOf(text, font, device);
-    // An emoji asked for in colour that Qt takes from a fallback font
-    // without colour (a desktop's Noto Sans Symbols 2 comes before its Noto
-    // Color Emoji) is drawn by the colour emoji font, as a browser draws it;
-    // an emoji the text's own font has (a keycap's digit) stays in it.
-    if (asksForColour(text) && !colourEmojiFamily().isEmpty()) {
-        // The glyphs of its first character, the emoji itself.
-        const QList<QGlyphRun> runs =
-            line.layout->glyphRuns(0, QChar::requiresSurrogates(text.toUcs4().front()) ? 2 : 1);
-        const QString own = QFontInfo(font).family();
-        const bool fallback = !runs.isEmpty() && std::all_of(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
-            return !isColourFont(run.rawFont()) && run.rawFont().familyName() != own;
-        });
-        if (fallback) {
-            QStringList families = font.families();
-            if (families.isEmpty()) families << font.family();
-            QFont coloured = font;
-            coloured.setFamilies(families << colourEmojiFamily());
-            Line redone = lineOf(text, coloured, device);
-            const QList<QGlyphRun> again = redone.layout->glyphRuns();
-            if (std::any_of(again.begin(), again.end(),
-                            [](const QGlyphRun& run) { return isColourFont(run.rawFont()); }))
-                line = std::move(redone);
-        }
-    }
+    // An emoji asked for in colour is drawn in colour whatever fallback
+    // font Qt would take it from, as on the screen.
+    if (const std::optional<QFont> coloured = platform::ColourEmoji::colouredFont(text, font, device))
+        line = lineOf(text, *coloured, device);
     made->width = line.line.isValid() ? line.line.naturalTextWidth() : 0;
     made->ascent = line.line.isValid() ? line.line.ascent() : 0;
     const double descent = line.line.isValid() ? line.line.descent() : 0;

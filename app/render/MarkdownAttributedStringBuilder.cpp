@@ -19,6 +19,7 @@
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/GlyphCoverage.h"
+#include "platform/text/ColourEmoji.h"
 #include "platform/text/SlantedFaces.h"
 #include "platform/text/Utf16.h"
 
@@ -592,6 +593,15 @@ struct Context {
         return *faces;
     }
 
+    // The emoji asked for in colour that the fonts Qt falls back to would
+    // draw without it, with the looks judged in this build piece.
+    std::optional<platform::ColourEmoji> emoji{};
+
+    platform::ColourEmoji& colourEmoji() {
+        if (!emoji) emoji.emplace(QFont(environment.systemFontFamily));
+        return *emoji;
+    }
+
     std::optional<ImageDecodeUtilities::PictureHeader> pictureHeader(const QString& path, double decodeLimit,
                                                                      bool* unanswered) {
         return headers ? headers->header(path, decodeLimit, unanswered)
@@ -639,6 +649,9 @@ AttributedString inlineRuns(std::string_view utf8, Context& context, double size
     }
     // Before a table measures the line: the faces change its widths.
     if (!slanted.empty()) context.slantedFaces().drawEveryLetter(out, slanted);
+    // Emoji lie at U+2000 or beyond, which UTF-8 starts with 0xE2 or more.
+    if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE2; }))
+        context.colourEmoji().drawInColour(out);
     return out;
 }
 
@@ -1506,7 +1519,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
     }
     if (highlighted) {
         // Every run already carries the band.
-        codeText = Builder::codeBlockText(*highlighted, background, context.slantedFaces());
+        codeText = Builder::codeBlockText(*highlighted, background, context.slantedFaces(), context.colourEmoji());
     } else {
         // Plain code on the band, the same look for every block.
         const QTextFormat& plain = context.look(Context::plainCodeLook, context.metrics.smallSize, 0, [&] {
@@ -1516,6 +1529,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
             return format;
         });
         codeText = AttributedString(code, plain.toCharFormat());
+        context.colourEmoji().drawInColour(codeText);
     }
 
     if (codeText.isEmpty()) {
@@ -1600,7 +1614,9 @@ void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& wr
                            format.setAnchor(true);
                            format.setAnchorHref(hrefOf(*url));
                        }
-                       writeInline(writer, AttributedString(qs(b.text), format), context.blockStyle(m.bodySpacing));
+                       AttributedString text(qs(b.text), format);
+                       context.colourEmoji().drawInColour(text);
+                       writeInline(writer, std::move(text), context.blockStyle(m.bodySpacing));
                    },
                    [&](const MarkdownBlock::Video& b) {
                        writeInline(writer,
@@ -1951,7 +1967,8 @@ std::optional<QUrl> Builder::linkLineURL(const QString& target, const std::optio
 }
 
 platform::AttributedString Builder::codeBlockText(const platform::AttributedString& highlighted,
-                                                  const QColor& background, platform::SlantedFaces& faces) {
+                                                  const QColor& background, platform::SlantedFaces& faces,
+                                                  platform::ColourEmoji& emoji) {
     AttributedString text;
     // A few looks, each of many runs: each is made once, and the runs share
     // it; with whether it is slanted.
@@ -1982,6 +1999,7 @@ platform::AttributedString Builder::codeBlockText(const platform::AttributedStri
     // The highlighter sets comments in italics: a comment in Arabic takes
     // the face that draws it, here and wherever highlighting arrives later.
     if (!slanted.empty()) faces.drawEveryLetter(text, slanted);
+    emoji.drawInColour(text);
     return text;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/net/ImageFetchService.h"
 #include "platform/text/FlexibleImageAttachment.h"
 #include "platform/text/RichTextView.h"
+#include "platform/text/ColourEmoji.h"
 #include "platform/text/SlantedFaces.h"
 
 #include <QCoreApplication>
@@ -1345,6 +1346,7 @@ public:
         // The faces of the comments' slanted letters, with the looks judged
         // kept from job to job (one job runs at a time).
         platform::SlantedFaces faces;
+        platform::ColourEmoji emoji;
     };
 
     void startCode(std::vector<Builder::PendingCode> items, std::int64_t generation) {
@@ -1414,7 +1416,7 @@ public:
                 // Only a result of the very same characters can take the
                 // plain code's place.
                 if (highlighted && highlighted->text() == item.code) {
-                    done.emplace_back(item.position, Builder::codeBlockText(*highlighted, background, work->faces));
+                    done.emplace_back(item.position, Builder::codeBlockText(*highlighted, background, work->faces, work->emoji));
                 }
             }
             onGuiThread([guard, work, done = std::move(done)] {

@@ -3,6 +3,7 @@
 
 #include "platform/Units.h"
 #include "platform/text/FindHighlight.h"
+#include "platform/text/ColourEmoji.h"
 #include "platform/text/SlantedFaces.h"
 
 #include <QKeyEvent>
@@ -59,6 +60,7 @@ void TextBlockView::setAttributedString(const AttributedString& text, double lin
     QTextCursor cursor(doc);
     AttributedString shown = text;
     SlantedFaces(doc->defaultFont()).drawEveryLetter(shown);
+    ColourEmoji(doc->defaultFont()).drawInColour(shown);
     shown.insertInto(cursor);
     QTextBlockFormat spacing;
     spacing.setLineHeight(units::length(lineSpacing), QTextBlockFormat::LineDistanceHeight);

@@ -1,7 +1,8 @@
 // Code blocks (highlighting off the GUI thread, the theme's ground, the copy
 // button and its confirmation) and tables (columns, fillers, separators,
-// direction).
+// direction), and colour emoji in them and in inline text.
 #include "app/blockview/CodeBlockView.h"
+#include "app/blockview/InlineTextWithCodeView.h"
 #include "app/blockview/MarkdownTableView.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "platform/text/TextBlockView.h"
@@ -167,6 +168,48 @@ TEST(CodeBlockView, LinesReadAsWrittenAndEveryLetterIsDrawn) {
         ASSERT_TRUE(testing::waitUntil([&] { return view.isHighlighted(); }, std::chrono::seconds(60)));
         EXPECT_TRUE(view.codeText()->attributedString().formatAt(2).fontItalic());
         expectLines();
+    }
+}
+
+// An emoji asked for in colour that the text's own fonts lack is drawn in
+// colour in the block view too, in inline text, a code block and a table
+// cell, whatever font Qt would otherwise take it from (a desktop's symbols
+// font drew these in black): its line holds many more pixels of strong
+// colour than the same line without it.
+TEST(BlockViewText, EmojiAskedForInColourAreDrawnInColour) {
+    auto settings = testing::makeThemeManager();
+    // A grab of the place showing the text, as wide as the place needs.
+    const std::pair<const char*, std::function<QImage(const std::string&)>> places[] = {
+        {"inline text",
+         [](const std::string& text) {
+             InlineTextWithCodeView view("*" + text + "*", 16, false, MarkdownTheme::githubLight, std::nullopt,
+                                         std::nullopt, {}, 4, QFont::Normal);
+             view.resize(500, view.heightForWidth(500));
+             return view.grab().toImage();
+         }},
+        {"code block",
+         [&](const std::string& text) {
+             CodeBlockView view(text, "plaintext", 16, *settings);
+             view.resize(500, view.heightForWidth(500));
+             return view.grab().toImage();
+         }},
+        {"table cell",
+         [](const std::string& text) {
+             MarkdownTableView table({{"Name"}, {text}}, 16, MarkdownTheme::githubLight);
+             table.resize(500, table.heightForWidth(500));
+             return table.cell(1, 0)->grab().toImage();
+         }},
+    };
+    const auto colouredPixels = [](const QImage& image) {
+        return testing::colouredShare(image, image.rect()) * image.width() * image.height();
+    };
+    for (const auto& [place, grab] : places) {
+        SCOPED_TRACE(place);
+        const double without = colouredPixels(grab("Some a b"));
+        for (const char* emoji : {"\U0001F3D7\uFE0F", "\u2B50", "\U0001F44D\U0001F3FD", "\U0001F1EB\U0001F1F7"}) {
+            SCOPED_TRACE(emoji);
+            EXPECT_GT(colouredPixels(grab(std::string("Some a ") + emoji + " b")), without + 30);
+        }
     }
 }
 

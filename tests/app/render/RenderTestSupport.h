@@ -43,6 +43,11 @@ int rightmostSolidBlock(const QImage& image, int size);
 // without ink.
 double inkLean(const QImage& image, const QRect& area);
 
+// The share of the pixels of an area of the image drawn in strong colour
+// (its channels far apart), which no grey or dark text on a pale page has
+// and a colour emoji has plenty of. 0 for an empty area.
+double colouredShare(const QImage& image, const QRect& area);
+
 // Where a widget, as grabbed, shows the colour that marks found text;
 // empty when nowhere.
 QRect findMarkedArea(QWidget& widget);

@@ -79,6 +79,19 @@ int rightmostSolidBlock(const QImage& image, int size) {
     return -1;
 }
 
+double colouredShare(const QImage& image, const QRect& area) {
+    const QRect shown = area.intersected(image.rect());
+    if (shown.isEmpty()) return 0;
+    int coloured = 0;
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
+        }
+    }
+    return double(coloured) / (shown.width() * shown.height());
+}
+
 double inkLean(const QImage& image, const QRect& area) {
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const QRect shown = area.intersected(gray.rect());

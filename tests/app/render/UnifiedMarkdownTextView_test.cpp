@@ -2228,6 +2228,53 @@ TEST(UnifiedMarkdownTextView, EveryLetterIsDrawnInEveryStyle) {
     }
 }
 
+// An emoji asked for in colour (by its variation selector, or shown so by
+// default) that the text's own fonts lack is drawn in colour wherever it
+// stands, as in the PDF, whatever font Qt would otherwise take it from: a
+// desktop's symbols font, which comes before its colour emoji font, drew
+// these in black. (One the text's own font has, such as DejaVu Sans's
+// "☕", stays in that font.)
+TEST(UnifiedMarkdownTextView, EmojiAskedForInColourAreDrawnInColourInEveryPlace) {
+    const QString emoji[] = {QStringLiteral("\U0001F3D7\uFE0F"), QStringLiteral("\u2B50"),
+                             QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\U0001F1EB\U0001F1F7")};
+    QStringList line;
+    for (const QString& one : emoji) line << one;
+    const std::string words = line.join(" a ").toStdString();
+    struct Case {
+        const char* place;
+        std::string markdown;
+    };
+    const Case cases[] = {
+        {"paragraph", "Some " + words + " b\n"},
+        {"bold", "**Some " + words + " b**\n"},
+        {"italic", "*Some " + words + " b*\n"},
+        {"bold italic", "***Some " + words + " b***\n"},
+        {"heading", "# Some " + words + " b\n"},
+        {"table cell", "| Name | Value |\n|---|---|\n| x | Some " + words + " b |\n"},
+        {"code block", "```\nSome " + words + " b\n```\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        ViewFixture f;
+        auto& view = f.open("Before.\n\n" + c.markdown + "\nAfter.\n");
+        platform::RichTextView& rich = *view.textView();
+        const QString shown = shownText(view);
+        qsizetype at = shown.indexOf(QStringLiteral("Some "));
+        ASSERT_GE(at, 0);
+        for (const QString& one : emoji) {
+            SCOPED_TRACE(one.toStdString());
+            at = shown.indexOf(one, at);
+            ASSERT_GE(at, 0);
+            const auto [left, right] = glyphSpan(rich, at, one.size());
+            const QRectF lineBox = rich.lineRect(at);
+            const QRect area(QPoint(int(std::floor(left - rich.contentX())), int(lineBox.top())),
+                             QPoint(int(std::ceil(right - rich.contentX())), int(lineBox.bottom())));
+            EXPECT_GT(testing::colouredShare(rich.viewport()->grab().toImage(), area), 0.08);
+            at += one.size();
+        }
+    }
+}
+
 // Each line of a code block reads from left to right as written and starts
 // at the block's left, as in both exports, whatever its first letter: an
 // Arabic, Persian or Hebrew comment (which the highlighter sets in

@@ -1,0 +1,94 @@
+// Colour emoji for the emoji a text asks to see in colour: one rule for the
+// screen and the PDF.
+//
+// Qt takes a character a run's fonts lack from the first font fontconfig
+// offers for it. With a desktop's fonts that is Noto Sans Symbols 2, which
+// comes before Noto Color Emoji, for "🏗️", "☕" and others: they were drawn
+// in black where a browser draws them in colour. Such an emoji is laid out
+// with the desktop's colour emoji family after the text's own fonts; an
+// emoji the text's own font has (a keycap's digit) stays in it.
+#pragma once
+
+#include "platform/text/AttributedString.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringView>
+#include <QTextCharFormat>
+
+#include <optional>
+#include <vector>
+
+class QPaintDevice;
+class QRawFont;
+
+namespace folivo::platform {
+
+// Whether the font draws its glyphs in colour (bitmaps, layers or
+// pictures) rather than as outlines.
+bool isColourFont(const QRawFont& font);
+
+class ColourEmoji {
+public:
+    // Formats are read as a layout reads them: what they leave open is
+    // filled in from `defaultFont` (a document's default font).
+    explicit ColourEmoji(QFont defaultFont = QFont());
+
+    // The desktop's colour emoji family (the one its font settings name for
+    // "emoji"); empty when that is no colour font. Asked once.
+    static const QString& family();
+
+    // Whether the cluster asks to be shown as a colour emoji: it holds the
+    // emoji variation selector, or starts with a character shown so by
+    // default, and does not ask for text.
+    static bool asksForColour(QStringView cluster);
+
+    // The font that draws the cluster in colour, as laid out on the device:
+    // the font with the colour emoji family after its own, when the cluster
+    // asks for colour and Qt takes its first character from a fallback font
+    // without colour that the colour family draws in colour. None otherwise.
+    static std::optional<QFont> colouredFont(const QString& cluster, const QFont& font,
+                                             QPaintDevice* device = nullptr);
+
+    // The font to draw a whole plain text in (a label's): the font, with
+    // the colour emoji family after its own when the text holds an emoji
+    // asked for in colour that the font and those Qt falls back to would
+    // draw without it.
+    static QFont fontFor(QStringView text, const QFont& font);
+
+    // A piece of a run, from `start` on for `length` characters of the run,
+    // and the format it is drawn in.
+    struct Piece {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QTextCharFormat format;
+    };
+
+    // The pieces of a run of text in a format whose emoji are to be drawn
+    // by the colour family, in order, each in the format that names it. None
+    // for most runs: what the fonts draw is judged once in the process per
+    // font and emoji, and a run without a character that may be an emoji
+    // costs a look at each of its characters.
+    std::vector<Piece> pieces(QStringView text, const QTextCharFormat& format);
+
+    // Gives those pieces of every run of the text their format. Call before
+    // anything measures the text: the colour family changes its widths.
+    void drawInColour(AttributedString& text);
+
+private:
+    // A format met in the text, its font, and the same format with the
+    // colour family after its fonts.
+    struct Look {
+        QTextCharFormat format;
+        QFont font;
+        QString key;
+        QTextCharFormat coloured;
+    };
+    Look& lookOf(const QTextCharFormat& format);
+
+    QFont defaultFont_;
+    // A text repeats a few looks: each is made once.
+    std::vector<Look> looks_;
+};
+
+}  // namespace folivo::platform
