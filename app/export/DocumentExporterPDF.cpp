@@ -764,10 +764,21 @@ void linkObjects(PdfUpdate& update, const std::vector<PdfPageObjects::Link>& lin
     }
 }
 
-// The text of the drawn clusters, laid invisibly over them page by page.
-void addTexts(PdfUpdate& update, const std::vector<PdfPageObjects::Text>& texts) {
+// The glyphs Qt's writer names otherwise than as their characters, marked
+// with their characters page by page.
+void markGlyphTexts(PdfUpdate& update, const std::vector<PdfPageWriter::GlyphText>& runs) {
+    std::map<int, std::vector<const PdfGlyphText::Run*>> byPage;
+    for (const PdfPageWriter::GlyphText& run : runs) byPage[run.page].push_back(&run.run);
+    for (const auto& [page, pieces] : byPage) update.markGlyphTexts(page, pieces);
+}
+
+// The text of the drawn clusters and of the runs drawn as outlines, laid
+// invisibly over them page by page.
+void addTexts(PdfUpdate& update, const std::vector<PdfPageObjects::Text>& texts,
+              const std::vector<PdfPageWriter::Text>& outlined) {
     std::map<int, std::vector<PdfUpdate::Text>> byPage;
     for (const PdfPageObjects::Text& text : texts) byPage[text.page].push_back({text.box, text.fontSize, text.text});
+    for (const PdfPageWriter::Text& text : outlined) byPage[text.page].push_back({text.box, text.fontSize, text.text});
     for (const auto& [page, pieces] : byPage) update.addTexts(page, pieces);
 }
 
@@ -836,6 +847,8 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    std::vector<PdfPageWriter::GlyphText> glyphTexts;
+    std::vector<PdfPageWriter::Text> outlinedTexts;
     {
         PdfPageWriter writer(&buffer);
         writer.setResolution(72);
@@ -883,13 +896,16 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
         // Text that was there to be drawn and never reached a page is a
         // failure, not an empty PDF.
         if (writer.textItemsWritten() == 0 && objects.texts().empty() && showsText(document)) throw Error(printFailed);
+        glyphTexts = writer.glyphTexts();
+        outlinedTexts = writer.outlinedTexts();
     }
     QByteArray pdf = buffer.data();
     PdfUpdate update(pdf);
     linkToHeadings(update, destinations);
     update.escapeAddresses();
     linkObjects(update, objects.links(), destinations);
-    addTexts(update, objects.texts());
+    markGlyphTexts(update, glyphTexts);
+    addTexts(update, objects.texts(), outlinedTexts);
     update.appendTo(pdf);
     return pdf;
 }

@@ -1,8 +1,11 @@
 // Qt's PDF engine behind an engine of ours that holds back text off the page.
 #include "app/export/PdfPageWriter.h"
 
+#include <QFontInfo>
 #include <QPaintEngine>
 #include <QTextItem>
+
+#include <cmath>
 
 namespace folivo {
 
@@ -25,6 +28,9 @@ public:
     explicit Engine(QPaintEngine* pdf) : QPaintEngine(pdf->*EngineMembers::featureFlags()), pdf_(pdf) {}
 
     long long written() const { return written_; }
+    const std::vector<GlyphText>& glyphTexts() const { return glyphTexts_; }
+    const std::vector<Text>& outlinedTexts() const { return outlinedTexts_; }
+    void nextPage() { ++page_; }
 
     void setBand(double top, double bottom) {
         top_ = top;
@@ -57,7 +63,25 @@ public:
             if (middle < top_ || middle >= bottom_) return;
         }
         lend();
+        const bool rightToLeft = item.renderFlags().testFlag(QTextItem::RightToLeft);
+        const QString text = item.text();
+        PdfGlyphText::Judgement judged = glyphText_.judge(text, item.font(), rightToLeft);
+        if (!judged.named && !judged.run) {
+            // Glyphs whose characters cannot be told: outlines without
+            // text of their own, the run's text laid over them.
+            QPaintEngine::drawTextItem(at, item);
+            noteOutlinedText(at, item, text, rightToLeft);
+            ++written_;
+            return;
+        }
+        outlined_ = false;
+        insideText_ = true;
         pdf_->drawTextItem(at, item);
+        insideText_ = false;
+        if (judged.run)
+            glyphTexts_.push_back({page_, std::move(*judged.run)});
+        else if (outlined_ && PdfGlyphText::drawnWithoutFont(text, item.font(), rightToLeft))
+            noteOutlinedText(at, item, text, rightToLeft);
         ++written_;
     }
 
@@ -66,6 +90,7 @@ public:
         pdf_->drawRects(rects, count);
     }
     void drawRects(const QRectF* rects, int count) override {
+        outlined_ = outlined_ || insideText_;
         lend();
         pdf_->drawRects(rects, count);
     }
@@ -86,6 +111,7 @@ public:
         pdf_->drawEllipse(rect);
     }
     void drawPath(const QPainterPath& path) override {
+        outlined_ = outlined_ || insideText_;
         lend();
         pdf_->drawPath(path);
     }
@@ -98,6 +124,7 @@ public:
         pdf_->drawPoints(points, count);
     }
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        outlined_ = outlined_ || insideText_;
         lend();
         pdf_->drawPolygon(points, count, mode);
     }
@@ -106,6 +133,7 @@ public:
         pdf_->drawPolygon(points, count, mode);
     }
     void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override {
+        outlined_ = outlined_ || insideText_;
         lend();
         pdf_->drawPixmap(rect, pixmap, source);
     }
@@ -115,6 +143,7 @@ public:
     }
     void drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
                    Qt::ImageConversionFlags flags) override {
+        outlined_ = outlined_ || insideText_;
         lend();
         pdf_->drawImage(rect, image, source, flags);
     }
@@ -131,10 +160,45 @@ private:
     // whenever it saves or restores.
     void lend() { pdf_->*EngineMembers::painterState() = state; }
 
+    // The text of a run drawn as outlines, word by word over the run's box,
+    // each word the share of its width its characters have (from the right
+    // in a run that reads from right to left): Qt draws a box for each
+    // character it has no font for.
+    void noteOutlinedText(const QPointF& at, const QTextItem& item, const QString& text, bool rightToLeft) {
+        const QTransform& toPage = state->transform();
+        const QRectF box = toPage.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent()));
+        const double fontSize = QFontInfo(item.font()).pixelSize() * std::sqrt(std::abs(toPage.determinant()));
+        const QList<uint> characters = text.toUcs4();
+        const double share = box.width() / double(std::max<qsizetype>(1, characters.size()));
+        const auto blank = [&](qsizetype i) { return QChar::isSpace(characters[i]); };
+        for (qsizetype first = 0; first < characters.size();) {
+            if (blank(first)) {
+                ++first;
+                continue;
+            }
+            qsizetype last = first;
+            while (last < characters.size() && !blank(last)) ++last;
+            const double offset = share * double(rightToLeft ? characters.size() - last : first);
+            outlinedTexts_.push_back(
+                {page_, QRectF(box.left() + offset, box.top(), share * double(last - first), box.height()), fontSize,
+                 QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + first), last - first)});
+            first = last;
+        }
+    }
+
     QPaintEngine* pdf_;
     long long written_ = 0;
     double top_ = 0;
     double bottom_ = 0;
+    int page_ = 0;
+    PdfGlyphText glyphText_;
+    std::vector<GlyphText> glyphTexts_;
+    std::vector<Text> outlinedTexts_;
+    // Whether Qt's engine is writing a run of text, and whether it drew
+    // anything but text meanwhile: outlines of glyphs it does not write as
+    // text.
+    bool insideText_ = false;
+    bool outlined_ = false;
 };
 
 PdfPageWriter::PdfPageWriter(QIODevice* device)
@@ -148,6 +212,20 @@ void PdfPageWriter::setShownBand(double top, double bottom) {
 
 long long PdfPageWriter::textItemsWritten() const {
     return engine_->written();
+}
+
+const std::vector<PdfPageWriter::GlyphText>& PdfPageWriter::glyphTexts() const {
+    return engine_->glyphTexts();
+}
+
+const std::vector<PdfPageWriter::Text>& PdfPageWriter::outlinedTexts() const {
+    return engine_->outlinedTexts();
+}
+
+bool PdfPageWriter::newPage() {
+    if (!QPdfWriter::newPage()) return false;
+    engine_->nextPage();
+    return true;
 }
 
 QPaintEngine* PdfPageWriter::paintEngine() const {

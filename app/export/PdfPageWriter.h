@@ -1,4 +1,5 @@
-// A PDF writer whose pages take text only where they show it.
+// A PDF writer whose pages take text only where they show it, and learn
+// what characters the glyphs they write stand for.
 //
 // Qt's text layout, asked to draw the part of a paragraph that one page
 // shows, draws the line above that part as well: the last line of the page
@@ -7,12 +8,23 @@
 // painter passes every drawing to Qt's PDF engine as it comes, but for text
 // whose middle lies outside the band of the paper the page shows: a line
 // across the band's edge belongs to the one page that holds most of it.
+//
+// Of the text it writes, it notes the runs whose glyphs Qt's writer names
+// otherwise than as their characters (see PdfGlyphText), for their clusters
+// to be marked with their characters once the file is written (see
+// PdfUpdate), and the text of runs drawn as outlines, which have no
+// characters at all, to be laid over them: those Qt draws without a font,
+// and those whose glyphs cannot be told apart, which it draws so here.
 #pragma once
+
+#include "app/export/PdfGlyphText.h"
 
 #include <QPdfWriter>
 #include <QRectF>
+#include <QString>
 
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -30,6 +42,26 @@ public:
 
     // How many runs of text were written.
     long long textItemsWritten() const;
+
+    // A run of glyphs written on a page (from 0) whose clusters are to be
+    // marked with their characters.
+    struct GlyphText {
+        int page = 0;
+        PdfGlyphText::Run run;
+    };
+    const std::vector<GlyphText>& glyphTexts() const;
+    // The text of a run drawn as outlines: its box on the page in points
+    // from the top-left corner (the bottom edge on the baseline), its font
+    // size in points and its characters, a word at a time.
+    struct Text {
+        int page = 0;
+        QRectF box;
+        double fontSize = 0;
+        QString text;
+    };
+    const std::vector<Text>& outlinedTexts() const;
+
+    bool newPage() override;
 
 protected:
     QPaintEngine* paintEngine() const override;

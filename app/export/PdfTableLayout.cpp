@@ -14,6 +14,7 @@
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <algorithm>
@@ -43,7 +44,42 @@ constexpr double kTableMargin = 12;
 struct Widths {
     double widest = 0;   // the widest piece between two places a line may break
     double natural = 0;  // the longest line when none is broken
+    double drawn = 0;    // the widest such piece as Qt sets it on a line (see drawnWidest)
 };
+
+// The widest piece of the paragraph between two places a line may break, as
+// Qt sets it on a line of its own: in the faces and the letter spacing it is
+// drawn with (ligatures off), its letters shaped together across their runs,
+// and with what its last glyph reaches past its advance, which Qt's line
+// breaking counts as part of the line: a slanted letter, or an Arabic one
+// joined to the letter before it, leans out by a few points, and a word
+// given no more than its advances was broken before its last letter ("staff"
+// in bold set as "staf" above "f"). Pictures count for nothing here: the
+// advances measure them.
+double drawnWidest(const QTextBlock& block, const QFont& font) {
+    const QString text = block.text();
+    if (text.isEmpty()) return 0;
+    QTextLayout layout(text, font);
+    QList<QTextLayout::FormatRange> formats = block.textFormats();
+    for (QTextLayout::FormatRange& range : formats) {
+        range.format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        range.format.setFontLetterSpacing(100);
+    }
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(block.textDirection());
+    layout.setTextOption(option);
+    // A line no wider than nothing holds one piece, whole.
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return widest;
+}
 
 // The widths of one paragraph's text as the document sets it: each run in
 // its own font, a picture at the size its format gives. A picture can be
@@ -107,6 +143,7 @@ Widths paragraphWidths(const QTextBlock& block) {
         start = end;
     }
     widths.natural = std::max(widths.natural, line);
+    widths.drawn = drawnWidest(block, block.document()->defaultFont());
     return widths;
 }
 
@@ -150,8 +187,10 @@ struct Column {
     double padding = 0;
     double borders = 0;
 
+    // Its widest word, as measured or as drawn, whichever is wider.
+    double widestWord() const { return std::max(text.widest, text.drawn); }
     // Its least width: its widest word and all beside it.
-    double least() const { return text.widest + kSlack + padding + borders; }
+    double least() const { return widestWord() + kSlack + padding + borders; }
 };
 
 std::vector<Column> measure(QTextDocument& document, QTextTable& table) {
@@ -164,6 +203,7 @@ std::vector<Column> measure(QTextDocument& document, QTextTable& table) {
             const Widths widths = paragraphWidths(block);
             column.text.widest = std::max(column.text.widest, widths.widest);
             column.text.natural = std::max(column.text.natural, widths.natural);
+            column.text.drawn = std::max(column.text.drawn, widths.drawn);
         });
     });
     return columns;
@@ -224,7 +264,7 @@ void scale(QTextDocument& document, QTextTable& table, double type, double paddi
 bool makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Column>& columns, double room) {
     double text = 0, fixed = 0, padding = 0;
     for (const Column& column : columns) {
-        text += column.text.widest;
+        text += column.widestWord();
         fixed += kSlack + column.borders;
         padding += column.padding;
     }
@@ -295,12 +335,31 @@ std::vector<std::vector<int>> evenSlices(const std::vector<Column>& columns, dou
     return best;
 }
 
+// Each column at least as wide as its widest word as drawn, what that takes
+// from the columns wider than theirs shared out as they are wider; nothing
+// changes when the words as drawn do not all fit side by side.
+void fitDrawnWords(const std::vector<Column>& columns, const std::vector<int>& slice, std::vector<double>& widths) {
+    double missing = 0, spare = 0;
+    for (std::size_t i = 0; i < slice.size(); ++i) {
+        const double least = columns[std::size_t(slice[i])].least();
+        if (widths[i] < least)
+            missing += least - widths[i];
+        else
+            spare += widths[i] - least;
+    }
+    if (missing <= 0 || spare < missing) return;
+    for (std::size_t i = 0; i < slice.size(); ++i) {
+        const double least = columns[std::size_t(slice[i])].least();
+        widths[i] = widths[i] < least ? least : widths[i] - (widths[i] - least) * missing / spare;
+    }
+}
+
 // The widths of a slice's columns, padding included, filling `room` as the
 // style sheet asks: each column its text's natural width when all fit, else
-// its widest word and a share of what is left as its text asks for more.
-// When the widest words do not fit side by side (one is wider than the room
-// and breaks), the narrower columns keep theirs and the wider ones share
-// the rest alike.
+// its widest word and a share of what is left as its text asks for more,
+// and never less than its widest word as drawn. When the widest words do not
+// fit side by side (one is wider than the room and breaks), the narrower
+// columns keep theirs and the wider ones share the rest alike.
 std::vector<double> columnWidths(const std::vector<Column>& columns, const std::vector<int>& slice, double room) {
     double beside = 0;
     std::vector<double> least, most;
@@ -342,6 +401,7 @@ std::vector<double> columnWidths(const std::vector<Column>& columns, const std::
             width = least[i] + (text - widest) * (most[i] - least[i]) / (natural - widest);
         widths.push_back(width + column.padding + column.borders);
     }
+    fitDrawnWords(columns, slice, widths);
     return widths;
 }
 

@@ -2,6 +2,10 @@
 // the changes as one incremental update.
 #include "app/export/PdfUpdate.h"
 
+#include "base/Unicode.h"
+
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -89,6 +93,232 @@ std::string stream(const std::string& content) {
     return "<<\n/Length " + std::to_string(content.size()) + "\n>>\nstream\n" + content + "\nendstream";
 }
 
+// The most a page's content may inflate to: far beyond any page Qt writes.
+constexpr std::size_t kMaxContent = std::size_t(256) * 1024 * 1024;
+
+std::optional<std::string> inflated(std::string_view bytes) {
+    z_stream zip{};
+    if (inflateInit(&zip) != Z_OK) return std::nullopt;
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zip.avail_in = uInt(bytes.size());
+    std::string out;
+    std::array<char, 64 * 1024> chunk{};
+    int code = Z_OK;
+    while (code == Z_OK && out.size() <= kMaxContent) {
+        zip.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        zip.avail_out = uInt(chunk.size());
+        code = inflate(&zip, Z_NO_FLUSH);
+        out.append(chunk.data(), chunk.size() - zip.avail_out);
+    }
+    inflateEnd(&zip);
+    if (code != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> deflated(const std::string& bytes) {
+    uLongf size = compressBound(uLong(bytes.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                  uLong(bytes.size()), Z_BEST_SPEED) != Z_OK)
+        return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+std::optional<double> numberIn(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The numbers of a line of content before its operator, which must be
+// `op`: "1 0 0 -1 0 0 Tm" gives six.
+std::optional<std::vector<double>> operands(std::string_view line, std::string_view op) {
+    if (!line.ends_with(op) || line.size() == op.size() || line[line.size() - op.size() - 1] != ' ')
+        return std::nullopt;
+    line.remove_suffix(op.size() + 1);
+    std::vector<double> numbers;
+    while (!line.empty()) {
+        const std::size_t space = std::min(line.find(' '), line.size());
+        const auto number = numberIn(line.substr(0, space));
+        if (!number) return std::nullopt;
+        numbers.push_back(*number);
+        line.remove_prefix(std::min(line.size(), space + 1));
+    }
+    return numbers;
+}
+
+// A glyph as Qt's writer writes one: "dx dy Td <code> Tj", its move.
+std::optional<QPointF> glyphMove(std::string_view line) {
+    const std::size_t code = line.find(" Td <");
+    if (code == std::string_view::npos || !line.ends_with("> Tj")) return std::nullopt;
+    const auto move = operands(line.substr(0, code + 3), "Td");
+    if (!move || move->size() != 2) return std::nullopt;
+    return QPointF((*move)[0], (*move)[1]);
+}
+
+// Whether the moves Qt wrote for a run's glyphs are those of the run: as
+// many, each (but the first, from wherever the run starts) the step from
+// the glyph before, which Qt's writer slants and stretches with the run's
+// text matrix and writes upwards.
+bool sameRun(const PdfGlyphText::Run& run, const std::vector<QPointF>& moves, double stretch, double slant) {
+    constexpr double kTolerance = 0.02;
+    if (run.positions.size() != moves.size() || run.advances.size() != moves.size() || stretch == 0) return false;
+    for (std::size_t i = 1; i < moves.size(); ++i) {
+        const QPointF& from = run.positions[i - 1];
+        const QPointF& to = run.positions[i];
+        const double dx = ((to.x() + slant * to.y()) - (from.x() + slant * from.y())) / stretch;
+        const double dy = from.y() - to.y();
+        if (std::abs(moves[i].x() - dx) > kTolerance || std::abs(moves[i].y() - dy) > kTolerance) return false;
+    }
+    return true;
+}
+
+// The start of marked content that reads as the text (as nothing, for no
+// text).
+std::string actualText(const QString& text) {
+    if (text.isEmpty()) return "/Span <</ActualText <>>> BDC\n";
+    std::string out = "/Span <</ActualText <FEFF";
+    for (const QChar unit : text) out += hex4(unit.unicode());
+    return out + ">>> BDC\n";
+}
+
+// A glyph as Qt's writer wrote it ("dx dy Td <code> Tj", its move from the
+// glyph before), and its place from the text object's start.
+struct WrittenGlyph {
+    std::string_view line;
+    QPointF place;
+};
+
+// The glyph lines of a run, each cluster's characters marked on its
+// carriers and its other glyphs marked as no text, so that their own names
+// are not read beside them. A cluster drawn from the left has its glyphs
+// drawn from its leftmost to its rightmost, each still in its place: a
+// glyph drawn after another than the one Qt wrote before it has its move
+// written anew (as precise as Qt writes one, in 64ths of a unit, so the
+// places add up exactly).
+std::string markedGlyphs(const PdfGlyphText::Run& run, const std::vector<WrittenGlyph>& glyphs) {
+    std::string out;
+    std::optional<std::size_t> drawn;
+    const auto draw = [&](std::size_t glyph) {
+        if (glyph == 0 ? !drawn : drawn == glyph - 1) {
+            out.append(glyphs[glyph].line);
+        } else {
+            const QPointF from = drawn ? glyphs[*drawn].place : QPointF();
+            const QPointF move = glyphs[glyph].place - from;
+            std::array<char, 64> digits{};
+            for (const double value : {move.x(), move.y()}) {
+                const auto end =
+                    std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 6).ptr;
+                out.append(digits.data(), end);
+                out += ' ';
+            }
+            const std::string_view line = glyphs[glyph].line;
+            out.append(line.substr(line.find("Td ")));
+        }
+        out += '\n';
+        drawn = glyph;
+    };
+    std::size_t glyph = 0;
+    const auto mark = [&](const QString& text, int count) {
+        if (count <= 0) return;
+        out += actualText(text);
+        for (int i = 0; i < count && glyph < glyphs.size(); ++i) draw(glyph++);
+        out += "EMC\n";
+    };
+    for (const PdfGlyphText::Cluster& cluster : run.clusters) {
+        if (!cluster.fromTheLeft) {
+            mark({}, cluster.firstCarrier);
+            mark(cluster.text, cluster.carriers);
+            mark({}, cluster.glyphs - cluster.firstCarrier - cluster.carriers);
+            continue;
+        }
+        const std::size_t start = glyph, end = std::min(glyphs.size(), glyph + std::size_t(cluster.glyphs));
+        std::size_t left = start, right = start;
+        for (std::size_t i = start; i < end; ++i) {
+            if (glyphs[i].place.x() < glyphs[left].place.x()) left = i;
+            if (glyphs[i].place.x() + run.advances[i] > glyphs[right].place.x() + run.advances[right]) right = i;
+        }
+        out += actualText(cluster.text);
+        if (start < end) draw(left);
+        for (std::size_t i = start; i < end; ++i)
+            if (i != left && i != right) draw(i);
+        if (right != left) draw(right);
+        out += "EMC\n";
+        glyph = end;
+    }
+    return out;
+}
+
+// Qt's content of a page with the glyphs of each run it wrote there marked,
+// cluster by cluster, with their characters; `found` counts the runs found.
+// Qt writes each run of text as a text object of its own: "BT", its font and
+// text matrix ("/F8 16 Tf 1 0 0 -1 0 0 Tm"), one glyph a line, then (for a
+// face it emboldens itself) the glyphs again without text, and "ET".
+std::string marked(std::string_view content, const std::vector<const PdfGlyphText::Run*>& runs, int& found) {
+    // How far ahead of the next run a text object is looked for among the
+    // runs: a run Qt did not write after all leaves the others found.
+    constexpr std::size_t kLookAhead = 4;
+    std::string out;
+    out.reserve(content.size() + content.size() / 2);
+    const auto lineAt = [&](std::size_t from) {
+        const std::size_t end = std::min(content.find('\n', from), content.size());
+        return content.substr(from, end - from);
+    };
+    std::size_t next = 0;
+    // Content up to `at` is in `out`.
+    std::size_t at = 0;
+    for (std::size_t begin = content.find("BT\n"); begin != std::string_view::npos && next < runs.size();
+         begin = content.find("BT\n", begin + 1)) {
+        if (begin > 0 && content[begin - 1] != '\n') continue;
+        // The font and text matrix: its stretch and slant.
+        const std::size_t fontAt = begin + 3;
+        const std::string_view font = lineAt(fontAt);
+        const std::size_t size = font.find(" Tf ");
+        const auto matrix = size == std::string_view::npos ? std::nullopt : operands(font.substr(size + 4), "Tm");
+        if (!matrix || matrix->size() != 6) continue;
+        const std::size_t glyphsAt = std::min(content.size(), fontAt + font.size() + 1);
+        std::vector<std::string_view> lines;
+        std::size_t end = glyphsAt;
+        for (std::string_view glyph = lineAt(end); glyph.ends_with("> Tj"); glyph = lineAt(end)) {
+            lines.push_back(glyph);
+            end = std::min(content.size(), end + glyph.size() + 1);
+        }
+        // The glyphs' moves are read only for a text object of as many
+        // glyphs as a run looked for: most are of runs Qt names itself.
+        const std::size_t last = std::min(runs.size(), next + kLookAhead);
+        if (std::none_of(runs.begin() + std::ptrdiff_t(next), runs.begin() + std::ptrdiff_t(last),
+                         [&](const PdfGlyphText::Run* run) { return run->positions.size() == lines.size(); }))
+            continue;
+        std::vector<WrittenGlyph> glyphs;
+        std::vector<QPointF> moves;
+        QPointF place;
+        for (const std::string_view line : lines) {
+            const auto move = glyphMove(line);
+            if (!move) break;
+            place += *move;
+            glyphs.push_back({line, place});
+            moves.push_back(*move);
+        }
+        if (glyphs.size() != lines.size()) continue;
+        const PdfGlyphText::Run* run = nullptr;
+        for (std::size_t j = next; j < last && !run; ++j) {
+            if (sameRun(*runs[j], moves, (*matrix)[0], (*matrix)[2])) {
+                run = runs[j];
+                next = j + 1;
+            }
+        }
+        if (!run) continue;
+        ++found;
+        out.append(content.substr(at, glyphsAt - at));
+        out += markedGlyphs(*run, glyphs);
+        at = end;
+    }
+    out.append(content.substr(at));
+    return out;
+}
+
 }  // namespace
 
 PdfUpdate::PdfUpdate(const QByteArray& pdf) : data_(pdf.constData(), std::size_t(pdf.size())) {
@@ -173,6 +403,35 @@ std::optional<std::string> PdfUpdate::object(int number) const {
     std::string body(data_.substr(bodyStart, end - bodyStart));
     if (body.find("\nstream") != std::string::npos) return std::nullopt;
     return body;
+}
+
+std::optional<std::string> PdfUpdate::streamContent(int number) const {
+    if (number <= 0 || std::size_t(number) >= offsets_.size() || offsets_[std::size_t(number)] == 0)
+        return std::nullopt;
+    const std::size_t start = offsets_[std::size_t(number)];
+    const std::string header = std::to_string(number) + " 0 obj\n";
+    if (!data_.substr(start).starts_with(header)) return std::nullopt;
+    constexpr std::string_view kStart = ">>\nstream\n";
+    const std::size_t bodyStart = start + header.size();
+    const std::size_t dictionaryEnd = data_.find(kStart, bodyStart);
+    // Qt's stream dictionaries are a few lines.
+    if (dictionaryEnd == std::string_view::npos || dictionaryEnd - bodyStart > 256) return std::nullopt;
+    const std::string_view dictionary = data_.substr(bodyStart, dictionaryEnd - bodyStart);
+    const std::size_t lengthAt = dictionary.find("/Length ");
+    if (lengthAt == std::string_view::npos) return std::nullopt;
+    // "/Length 1234", or "/Length 14 0 R" for an object that holds it.
+    std::optional<long> length = integerAt(dictionary, lengthAt + 8);
+    const std::string_view afterLength = dictionary.substr(lengthAt + 8);
+    if (length && afterLength.find(" 0 R") < afterLength.find('\n')) {
+        const auto value = object(int(*length));
+        length = value ? integerAt(base::trimWhitespaceAndNewlinesView(*value), 0) : std::nullopt;
+    }
+    const std::size_t contentStart = dictionaryEnd + kStart.size();
+    if (!length || *length < 0 || std::size_t(*length) > data_.size() - contentStart) return std::nullopt;
+    const std::string_view bytes = data_.substr(contentStart, std::size_t(*length));
+    if (dictionary.find("/Filter /FlateDecode") != std::string_view::npos) return inflated(bytes);
+    if (dictionary.find("/Filter") != std::string_view::npos) return std::nullopt;
+    return std::string(bytes);
 }
 
 int PdfUpdate::add(std::string body) {
@@ -307,6 +566,19 @@ void PdfUpdate::addTexts(int page, const std::vector<Text>& texts) {
     if (at == std::string::npos) return;
     body.replace(at, old.size(), "/Contents [" + std::to_string(added) + " 0 R " + std::to_string(*contents) + " 0 R]");
     replace(target.object, std::move(body));
+}
+
+void PdfUpdate::markGlyphTexts(int page, const std::vector<const PdfGlyphText::Run*>& runs) {
+    if (!valid_ || page < 0 || page >= pageCount() || runs.empty()) return;
+    const auto contents = reference(pages_[std::size_t(page)].body, "/Contents");
+    const auto content = contents ? streamContent(*contents) : std::nullopt;
+    if (!content) return;
+    int found = 0;
+    const std::string marks = marked(*content, runs, found);
+    const auto packed = found > 0 ? deflated(marks) : std::nullopt;
+    if (!packed) return;
+    replace(*contents, "<<\n/Length " + std::to_string(packed->size()) + "\n/Filter /FlateDecode\n>>\nstream\n" +
+                           *packed + "\nendstream");
 }
 
 void PdfUpdate::appendTo(QByteArray& pdf) {

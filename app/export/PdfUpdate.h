@@ -6,9 +6,12 @@
 // Qt's writer cannot carry into the text layer.
 //
 // Only the plain objects Qt writes are read (the cross-reference table, the
-// page tree, pages, their annotation arrays and resource dictionaries);
+// page tree, pages, their annotation arrays and resource dictionaries, and
+// the content of a page whose glyphs are marked with their characters);
 // anything unexpected leaves the file as it is.
 #pragma once
+
+#include "app/export/PdfGlyphText.h"
 
 #include <QByteArray>
 #include <QRectF>
@@ -71,6 +74,14 @@ public:
     // whose characters are whatever the texts hold.
     void addTexts(int page, const std::vector<Text>& texts);
 
+    // Marks the glyphs of each run, cluster by cluster, with the characters
+    // they stand for (marked content with an /ActualText, which text
+    // extraction and copy read instead of the glyphs' own names). The runs
+    // are those Qt wrote on the page, in the order it wrote them; each is
+    // found among the page's text by its glyphs' number and places, and one
+    // not found is left as Qt wrote it. Call before addTexts.
+    void markGlyphTexts(int page, const std::vector<const PdfGlyphText::Run*>& runs);
+
     // Appends the update to the file it was read from; nothing when nothing
     // changed or the file could not be read.
     void appendTo(QByteArray& pdf);
@@ -82,6 +93,9 @@ private:
     };
 
     std::optional<std::string> object(int number) const;
+    // The bytes a stream object holds, decoded (Qt deflates its pages'
+    // content); none for another kind of object or encoding.
+    std::optional<std::string> streamContent(int number) const;
     int add(std::string body);
     void replace(int number, std::string body);
     // The page's annotation array, with the annotations added.

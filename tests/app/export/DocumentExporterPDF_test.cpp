@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace folivo {
 namespace {
@@ -846,6 +847,41 @@ void expectPagesHoldWholeLines(const QByteArray& file, const std::vector<testing
 }
 
 // A Markdown table with a header row, a separator and the given rows.
+// Poppler's pieces of words put together as a reader reads them: the
+// pieces of a line that touch are one word (poppler gives a right-to-left
+// word letter by letter), read from the right when its letters are, an
+// Arabic letter's joined form as the letter.
+std::vector<testing::PdfWord> wordsAsRead(std::vector<testing::PdfWord> pieces) {
+    std::sort(pieces.begin(), pieces.end(), [](const testing::PdfWord& a, const testing::PdfWord& b) {
+        return std::tuple(a.page, std::lround(a.top), a.left) < std::tuple(b.page, std::lround(b.top), b.left);
+    });
+    std::vector<testing::PdfWord> words;
+    for (const testing::PdfWord& piece : pieces) {
+        if (!words.empty()) {
+            testing::PdfWord& word = words.back();
+            if (word.page == piece.page && std::abs(word.top - piece.top) < 0.5 &&
+                std::abs(piece.left - (word.left + word.width)) < 0.5) {
+                word.width = piece.left + piece.width - word.left;
+                word.text += piece.text;
+                continue;
+            }
+        }
+        words.push_back(piece);
+    }
+    for (testing::PdfWord& word : words) {
+        QList<uint> letters = word.text.toUcs4();
+        const auto strong = std::find_if(letters.begin(), letters.end(), [](uint c) {
+            const auto direction = QChar::direction(c);
+            return direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL;
+        });
+        if (strong != letters.end() && QChar::direction(*strong) != QChar::DirL)
+            std::reverse(letters.begin(), letters.end());
+        word.text = QString::fromUcs4(reinterpret_cast<const char32_t*>(letters.constData()), letters.size())
+                        .normalized(QString::NormalizationForm_KC);
+    }
+    return words;
+}
+
 std::string markdownTable(const std::vector<std::vector<std::string>>& rows) {
     std::string out;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -861,16 +897,20 @@ std::string markdownTable(const std::vector<std::vector<std::string>>& rows) {
     return out;
 }
 
-// A table wider than the page keeps every column and every word whole:
-// each word of each cell is in the text layer as often as in the table (or
-// more often for the first column, repeated on each further slice of
-// columns, and the header row, repeated on each page), no broken piece of a
-// word is, and every word lies inside the margins. Every slice starts with
-// the table's first column.
+// A table wider than the page, or one whose narrow columns hold no more
+// than their widest word, keeps every column and every word whole: each
+// word of each cell is in the text layer as often as in the table (or more
+// often for the first column, repeated on each further slice of columns,
+// and the header row, repeated on each page), no broken piece of a word is,
+// and every word lies inside the margins. Every slice starts with the
+// table's first column.
 TEST(ExportPDF, WideTablesKeepEveryColumnAndWord) {
     struct Case {
         const char* name;
         std::vector<std::vector<std::string>> rows;
+        // Whether the table reads from right to left, its first column on
+        // the right.
+        bool rightToLeft = false;
     };
     std::vector<Case> cases;
     {
@@ -908,9 +948,44 @@ TEST(ExportPDF, WideTablesKeepEveryColumnAndWord) {
         }
         cases.push_back({"a matrix of marks", rows});
     }
+    // Narrow columns whose widest word is as wide as the column leaves it:
+    // a bold header word whose last letter reaches past its advance, and an
+    // Arabic task table whose status words are in italics and bold italics,
+    // slanted past their advances.
+    cases.push_back({"a bold word reaching past its advance",
+                     {{"staff", "half", "Notes"},
+                      {"a", "b",
+                       "The quick brown fox jumps over the lazy dog again and again, and once more, until this "
+                       "column has taken all the room the others leave it."}}});
+    cases.push_back(
+        {"an Arabic task table, its status in italics",
+         {{"\u0627\u0644\u0645\u0647\u0645\u0629", "\u0627\u0644\u062d\u0627\u0644\u0629",
+           "\u0627\u0644\u0645\u0633\u0624\u0648\u0644", "\u0645\u0644\u0627\u062d\u0638\u0627\u062a"},
+          {"\u0643\u062a\u0627\u0628\u0629 \u0627\u0644\u062a\u0642\u0631\u064a\u0631 "
+           "\u0627\u0644\u0634\u0647\u0631\u064a \u0644\u0644\u0641\u0631\u064a\u0642",
+           "***\u0645\u0643\u062a\u0645\u0644***", "\u0623\u062d\u0645\u062f",
+           "\u062a\u0645\u062a \u0645\u0631\u0627\u062c\u0639\u0629 \u062c\u0645\u064a\u0639 "
+           "\u0627\u0644\u0623\u0642\u0633\u0627\u0645 \u0648\u0625\u0631\u0633\u0627\u0644\u0647\u0627 "
+           "\u0625\u0644\u0649 \u0627\u0644\u0645\u062f\u064a\u0631 \u0642\u0628\u0644 "
+           "\u0627\u0644\u0645\u0648\u0639\u062f \u0627\u0644\u0646\u0647\u0627\u0626\u064a "
+           "\u0628\u064a\u0648\u0645\u064a\u0646"},
+          {"\u0645\u0631\u0627\u062c\u0639\u0629 \u0627\u0644\u0643\u0648\u062f",
+           "*\u0642\u064a\u062f \u0627\u0644\u062a\u0646\u0641\u064a\u0630*", "\u0633\u0627\u0631\u0629",
+           "\u0645\u0627 \u0632\u0627\u0644 \u0627\u0644\u0639\u0645\u0644 \u062c\u0627\u0631\u064a\u0627 "
+           "\u0639\u0644\u0649 \u0627\u0644\u0648\u062d\u062f\u0627\u062a \u0627\u0644\u0623\u062e\u064a\u0631\u0629 "
+           "\u0645\u0646 \u0627\u0644\u0646\u0638\u0627\u0645 \u0627\u0644\u062c\u062f\u064a\u062f "
+           "\u0648\u0627\u0644\u0627\u062e\u062a\u0628\u0627\u0631\u0627\u062a"},
+          {"\u062a\u062d\u062f\u064a\u062b \u0627\u0644\u0648\u062b\u0627\u0626\u0642",
+           "*\u0645\u0643\u062a\u0645\u0644*", "\u0639\u0645\u0631",
+           "\u0623\u0636\u064a\u0641\u062a \u0623\u0645\u062b\u0644\u0629 \u062c\u062f\u064a\u062f\u0629 "
+           "\u0648\u0634\u0631\u062d \u0645\u0641\u0635\u0644 \u0644\u0643\u0644 \u0648\u0627\u062c\u0647\u0629 "
+           "\u0645\u0646 \u0648\u0627\u062c\u0647\u0627\u062a \u0627\u0644\u0628\u0631\u0645\u062c\u0629 "
+           "\u0627\u0644\u0645\u062a\u0627\u062d\u0629"}},
+         true});
 
+    // A cell's words as the PDF shows them, its emphasis marks aside.
     const auto words = [](const std::string& cell) {
-        return QString::fromStdString(cell).split(' ', Qt::SkipEmptyParts);
+        return QString::fromStdString(cell).remove(QLatin1Char('*')).split(' ', Qt::SkipEmptyParts);
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -925,7 +1000,7 @@ TEST(ExportPDF, WideTablesKeepEveryColumnAndWord) {
             for (const QString& word : words(cell)) repeated.insert(word);
         const QByteArray file = pdf(markdownTable(test.rows), MarkdownTheme::githubLight);
         EXPECT_EQ(testing::qpdfCheck(file).exitCode, 0);
-        const std::vector<testing::PdfWord> layer = testing::pdfWords(file);
+        const std::vector<testing::PdfWord> layer = wordsAsRead(testing::pdfWords(file));
         std::map<QString, int> found;
         for (const testing::PdfWord& word : layer) {
             ++found[word.text];
@@ -945,10 +1020,11 @@ TEST(ExportPDF, WideTablesKeepEveryColumnAndWord) {
         const QString first = words(test.rows[0][0]).front();
         for (const std::string& header : test.rows[0]) {
             const auto word = testing::pdfWord(layer, words(header).front());
-            ASSERT_TRUE(word) << header;
+            EXPECT_TRUE(word) << header;
+            if (!word) continue;
             const bool beside = std::any_of(layer.begin(), layer.end(), [&](const testing::PdfWord& other) {
                 return other.text == first && other.page == word->page && std::abs(other.top - word->top) < 1 &&
-                       other.left <= word->left;
+                       (test.rightToLeft ? other.left >= word->left : other.left <= word->left);
             });
             EXPECT_TRUE(beside) << header;
         }
@@ -1054,10 +1130,15 @@ TEST(ExportPDF, TableRowsStayWholeBelowTheRepeatedHeader) {
 }
 
 // Every word and every character of the document can be found in the PDF,
-// wherever it stands, whether Qt's writer can name its glyphs or not, and a
-// font without the character still leaves the character: ligatures are not
-// written as their own characters ("\uFB01ve"), and characters beyond the
-// Basic Multilingual Plane (emoji, mathematical letters) are not lost.
+// wherever it stands, upright or slanted, whether Qt's writer can name its
+// glyphs or not, and a font without the character still leaves the
+// character: ligatures are not written as their own characters ("\uFB01ve"),
+// characters beyond the Basic Multilingual Plane (emoji, mathematical
+// letters) are not lost, and neither are letters drawn in a form Unicode has
+// no character for (the joined Kurdish, Pashto and Sindhi letters that
+// Arabic has not, every joined N'Ko letter). The layer is read as poppler
+// gives it: a right-to-left phrase between its marks of direction, an Arabic
+// letter that Qt's writer names by its joined form as that form.
 TEST(ExportPDF, TheTextLayerHoldsEveryCharacter) {
     const char* cases[] = {
         "five office difficult fluffy",                                           // fi, ffi, ff and fl
@@ -1066,17 +1147,44 @@ TEST(ExportPDF, TheTextLayerHoldsEveryCharacter) {
         "\u2615 \u26a1 \u231b",                                                   // emoji in the BMP
         "\U0001F600 \U0001F3D7\uFE0F \U0001F1E9\U0001F1EA \U0001F44D\U0001F3FD",  // and beyond it
         "\U0001D400\U0001D401\U0001D402 \U0001D538 \U0001D4B3",                   // mathematical letters
+        // Kurdish (Sorani): ae, rr and the yeh with a v, joined.
+        "\u0626\u06d5\u0645\u0695\u06c6 \u0633\u06ce\u0648 \u0628\u0627\u0632\u0627\u0695",
+        // Pashto: tse, e, zhe, xin, dze, gaf and rre, joined.
+        "\u067e\u0627\u0685\u06d0\u0696\u0645 \u069a\u0681\u0647 \u06ab\u0693\u0646\u062f\u06cc",
+        "\u06aa\u062a\u0627\u0628 \u06af\u0647\u0648\u0699\u0648",  // Sindhi: swash kaf, rreh
+        // N'Ko, one word (poppler reads N'Ko words in the order they stand
+        // on the page, not as a right-to-left phrase).
+        "\u07e1\u07ca\u07f2\u07ec\u07d8\u07cb\u07f2",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
-        const std::string markdown = std::string("## Heading ") + text + "\n\nBody " + text + " end\n\n- Item " + text +
-                                     "\n\n| Cell |\n|---|\n| " + text + " |\n\n[Link " + text +
-                                     "](https://example.org/)\n";
+        const std::string markdown = std::string("## Heading ") + text + "\n\nBody " + text + " end\n\n*Slanted " +
+                                     text + " end*\n\n- Item " + text + "\n\n| Cell |\n|---|\n| " + text +
+                                     " |\n\n[Link " + text + "](https://example.org/)\n";
         const QString layer = testing::pdfText(pdf(markdown, MarkdownTheme::githubLight)).simplified();
+        QString read;
+        for (const QChar c : layer) {
+            if (c.unicode() >= 0x202a && c.unicode() <= 0x202e) continue;
+            const bool arabicForm =
+                (c.unicode() >= 0xfb50 && c.unicode() < 0xfe00) || (c.unicode() >= 0xfe70 && c.unicode() < 0xff00);
+            read += arabicForm ? QString(c).normalized(QString::NormalizationForm_KC) : QString(c);
+        }
+        read = read.simplified();
         const QString wanted = QString::fromUtf8(text);
-        for (const QString& line :
-             {"Heading " + wanted, "Body " + wanted + " end", "Item " + wanted, wanted, "Link " + wanted}) {
-            EXPECT_TRUE(layer.contains(line)) << line.toStdString() << "\nin: " << layer.toStdString();
+        const QStringList lines{
+            "Heading " + wanted, "Body " + wanted + " end", "Slanted " + wanted + " end", "Item " + wanted, wanted,
+            "Link " + wanted};
+        if (std::any_of(wanted.begin(), wanted.end(), [](QChar c) { return c.direction() == QChar::DirAL; })) {
+            // Poppler puts a phrase that reads from right to left before or
+            // after the words beside it as most letters of the page read:
+            // the phrase whole in each place, the words beside it there too.
+            EXPECT_EQ(read.count(wanted), lines.size()) << read.toStdString();
+            for (const QString& line : lines)
+                for (const QString& word : QString(line).remove(wanted).split(' ', Qt::SkipEmptyParts))
+                    EXPECT_TRUE(read.contains(word)) << word.toStdString() << "\nin: " << read.toStdString();
+        } else {
+            for (const QString& line : lines)
+                EXPECT_TRUE(read.contains(line)) << line.toStdString() << "\nin: " << read.toStdString();
         }
         for (const QChar c : layer) {
             EXPECT_NE(c, QChar(0xFFFD));

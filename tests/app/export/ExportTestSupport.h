@@ -114,9 +114,10 @@ std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHei
 
 // The glyphs the PDF's pages draw as text (the text layer the export lays
 // invisibly over clusters it draws itself aside), read from the file: their
-// characters by their fonts' ToUnicode maps, in the order they are drawn,
-// and how many are no glyph of their font (glyph 0, the empty box, or a
-// code the font does not name).
+// characters by their fonts' ToUnicode maps, or by the marked content's
+// ActualText they are drawn in (once for all its glyphs), in the order they
+// are drawn, and how many are no glyph of their font (glyph 0, the empty
+// box, or a code the font does not name that no ActualText names).
 struct PdfDrawnGlyphs {
     QString text;
     int emptyBoxes = 0;

@@ -417,6 +417,14 @@ PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
             // The text rendering mode, saved and restored with the graphics
             // state; 3 draws nothing (the text layer over drawn clusters).
             std::vector<int> modes{0};
+            // The marked content the glyphs stand in, innermost last: the
+            // text it gives its glyphs in place of their own names, if any.
+            std::vector<std::optional<QString>> marked;
+            const auto actualText = [&]() -> const std::optional<QString>* {
+                for (auto it = marked.rbegin(); it != marked.rend(); ++it)
+                    if (*it) return &*it;
+                return nullptr;
+            };
             QStringList operands;
             for (auto it = token.globalMatch(streamOf(stream->second)); it.hasNext();) {
                 const QRegularExpressionMatch t = it.next();
@@ -433,18 +441,38 @@ PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
                     font = operands[operands.size() - 2].mid(1);
                 } else if (op == QLatin1String("Tr") && !operands.isEmpty()) {
                     modes.back() = operands.back().toInt();
+                } else if (op == QLatin1String("BDC") || op == QLatin1String("BMC")) {
+                    // "/Span <</ActualText <FEFF…>>> BDC": the glyphs up to
+                    // its EMC read as those characters, once.
+                    const qsizetype name = operands.indexOf(QLatin1String("/ActualText"));
+                    std::optional<QString> text;
+                    if (name >= 0 && name + 1 < operands.size() && operands[name + 1].startsWith(QLatin1Char('<'))) {
+                        const QByteArray bytes = QByteArray::fromHex(operands[name + 1].mid(1).chopped(1).toLatin1());
+                        QString decoded;
+                        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+                            decoded += QChar(char16_t((uchar(bytes[i]) << 8) | uchar(bytes[i + 1])));
+                        if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
+                        text = decoded;
+                        if (modes.back() != 3) drawn.text += decoded;
+                    }
+                    marked.push_back(text);
+                } else if (op == QLatin1String("EMC")) {
+                    if (!marked.empty()) marked.pop_back();
                 } else if ((op == QLatin1String("Tj") || op == QLatin1String("TJ")) && modes.back() != 3) {
                     const std::map<uint, QString>& map = maps[font];
+                    const bool named = actualText() != nullptr;
                     for (const QString& operand : operands) {
                         if (!operand.startsWith(QLatin1Char('<'))) continue;
                         const QString digits = operand.mid(1, operand.size() - 2).remove(QRegularExpression("\\s"));
                         for (qsizetype i = 0; i + 4 <= digits.size(); i += 4) {
                             const uint code = digits.mid(i, 4).toUInt(nullptr, 16);
                             const auto character = map.find(code);
-                            if (code == 0 || character == map.end() || character->second.isEmpty() ||
-                                character->second == QString(QChar(0)))
+                            // A glyph its marked content names needs no name
+                            // of its own; the font's first glyph is its box.
+                            if (code == 0 || (!named && (character == map.end() || character->second.isEmpty() ||
+                                                         character->second == QString(QChar(0)))))
                                 ++drawn.emptyBoxes;
-                            else
+                            else if (!named)
                                 drawn.text += character->second;
                         }
                     }

@@ -1,0 +1,116 @@
+// The characters a run of glyphs stands for in the PDF's text layer.
+//
+// Qt's PDF writer names each glyph it writes by the one character its font
+// maps to it (the lowest such code of the Basic Multilingual Plane), and
+// text extraction and copy read the page's text from those names. A glyph
+// that shaping chose for a character in its context has none (the joined
+// forms of Kurdish "ە" and "ڕ", Pashto "ښ", Sindhi "ڪ" or any N'Ko letter,
+// for which Unicode has no form of their own; a Devanagari conjunct; the
+// contextual forms of a desktop's Arabic faces), so those letters are
+// missing from the text; a glyph two characters share names the wrong one,
+// and a vowel sign drawn before its consonant is read before it. A run Qt
+// draws without any font (a script no installed font has) is drawn as boxes
+// and named not at all.
+//
+// For the runs whose glyphs Qt would not name as their characters, this
+// finds which glyphs stand for which characters, cluster by cluster, so the
+// export can write each cluster's characters over its glyphs.
+#pragma once
+
+#include <QHash>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QFont;
+
+namespace folivo {
+
+class PdfGlyphText {
+public:
+    // Glyphs that stand for characters together: as many glyphs, in the
+    // order Qt's writer writes them, as `glyphs` says. Its characters go on
+    // `carriers` of them from the `firstCarrier` (see placeTexts in the
+    // source), the others marked as no text; or, `fromTheLeft`, on all of
+    // them drawn from its leftmost glyph to its rightmost, so that a reader
+    // takes the whole word's width for their place (see
+    // wordsReadFromTheLeft in the source).
+    struct Cluster {
+        int glyphs = 0;
+        QString text;
+        int firstCarrier = 0;
+        int carriers = 0;
+        bool fromTheLeft = false;
+    };
+    // A run's glyphs as Qt's writer writes them: each glyph's place (in the
+    // run's own units, Qt's writer writes their differences) and advance,
+    // and the clusters they make, in order.
+    struct Run {
+        std::vector<QPointF> positions;
+        std::vector<double> advances;
+        std::vector<Cluster> clusters;
+    };
+    // What to do with a run of text Qt is about to write.
+    struct Judgement {
+        // Qt's writer names the run's glyphs as its characters: nothing to do.
+        bool named = true;
+        // Its clusters, when they could be told; none when its glyphs are
+        // not named and could not be told apart.
+        std::optional<Run> run;
+    };
+
+    // Judges a run of text in one font and one direction, as Qt lays out a
+    // part of a line that it writes at once. Cheap for the text of scripts
+    // whose letters do not take their shape or place from their neighbours
+    // (Latin, Greek, Cyrillic, Hebrew, CJK): those are named, as Qt writes
+    // them.
+    Judgement judge(const QString& text, const QFont& font, bool rightToLeft);
+
+    // Whether Qt draws some of the text without any font: as boxes, whose
+    // characters it writes nowhere.
+    static bool drawnWithoutFont(const QString& text, const QFont& font, bool rightToLeft);
+
+    PdfGlyphText();
+    ~PdfGlyphText();
+    PdfGlyphText(const PdfGlyphText&) = delete;
+    PdfGlyphText& operator=(const PdfGlyphText&) = delete;
+
+private:
+    struct Shaper;
+    // The run shaped by HarfBuzz (which Qt shapes with) in the face.
+    Shaper& shaped(const QString& text, const QRawFont& face, bool rightToLeft);
+    // Whether Qt's writer names the glyphs as the run's characters.
+    bool named(const QString& text, const QList<quint32>& glyphs, const QRawFont& face, bool rightToLeft);
+    // Whether it names those of each word of the run, shaped in the face.
+    bool namedWordByWord(const QString& text, const QRawFont& face, bool rightToLeft);
+    // The clusters of a run Qt laid out as the given glyphs, as HarfBuzz
+    // tells them from the same face; none when its glyphs are not Qt's.
+    std::optional<std::vector<Cluster>> shapedClusters(const QString& text, const QRawFont& face,
+                                                       const QList<quint32>& glyphs, bool rightToLeft);
+    // The character Qt's writer names each glyph of the font by (0 for
+    // none); none for Qt's stand-in for a missing font, which draws boxes
+    // and is written as outlines.
+    const std::vector<char16_t>* names(const QRawFont& font);
+
+    // Each face's names, by its family and style, and the fonts met (one for
+    // each face and size) with their face's names.
+    std::map<QString, std::vector<char16_t>> faces_;
+    std::vector<std::pair<QRawFont, const std::vector<char16_t>*>> fonts_;
+    // HarfBuzz's fonts by face (family and style), each on its face's
+    // tables.
+    std::map<QString, std::unique_ptr<Shaper>> shapers_;
+    // The face Qt last drew a font's runs of a script in, by the font's key
+    // and the script; none where it drew them without a font.
+    std::map<std::pair<QString, int>, std::optional<QRawFont>> drawnIn_;
+    // Whether Qt's writer names a word's glyphs as its characters, by the
+    // face, the direction and the word: a word is shaped alone (no letter
+    // joins across a blank) and once.
+    QHash<QString, bool> namedWords_;
+};
+
+}  // namespace folivo
