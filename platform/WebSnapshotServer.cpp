@@ -9,6 +9,7 @@
 #include "platform/WebSnapshotter.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -197,6 +198,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine describes its context (its GL, its switches) on
+    // standard error, the reader's terminal, every time it starts; the
+    // reader says nothing there unless something is wrong. Its warnings
+    // stay, and QT_LOGGING_RULES still brings the description back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     int qtArgc = 1;
     folivo::platform::timeline("started");
     QApplication application(qtArgc, argv);

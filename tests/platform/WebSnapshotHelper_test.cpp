@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +337,52 @@ TEST(WebSnapshotHelperTest, RealHelperPicturesThePageAndEndsWhenIdle) {
     const Answer again = ask(helper, blackBoxPage(), 60000);
     ASSERT_TRUE(again.image.has_value());
     EXPECT_TRUE(*again.image == *answer.image);
+}
+
+// The helper writes on the reader's terminal (its standard error is the
+// reader's) only what went wrong: the web engine's description of its
+// context, printed at each start, is not written there.
+TEST(WebSnapshotHelperTest, RealHelperKeepsTheTerminalQuietWhenAllGoesWell) {
+    const std::filesystem::path program =
+        folivo::platform::plugins::helperProgram(folivo::platform::plugins::webSnapshotHelper);
+    ASSERT_FALSE(program.empty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("terminal.txt")));
+    // The helper inherits this process's standard error as it starts.
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    bool pictured = false;
+    {
+        WebSnapshotHelper::Options options;
+        options.program = QString::fromStdString(program.string());
+        options.idleTime = 300ms;
+        WebSnapshotHelper helper(options);
+        pictured = ask(helper, blackBoxPage(), 60000).image.has_value();
+        const qint64 pid = helper.processId();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (pid == 0 || ::kill(pid_t(pid), 0) != 0) loop.quit();
+        });
+        poll.start(20);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QFile written(QFile::decodeName(path));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray terminal = written.readAll();
+    EXPECT_TRUE(pictured);
+    EXPECT_FALSE(terminal.contains("qt.webenginecontext")) << terminal.toStdString();
+    EXPECT_FALSE(terminal.contains("Init Parameters")) << terminal.toStdString();
 }
 
 TEST(WebSnapshotHelperTest, RealHelperKilledWithRequestsInFlightLosesNone) {
