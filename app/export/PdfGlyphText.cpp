@@ -2,6 +2,8 @@
 // would name them otherwise (see PdfGlyphText.h).
 #include "app/export/PdfGlyphText.h"
 
+#include "platform/text/Utf16.h"
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -44,12 +46,8 @@ bool shapedWithNeighbours(char32_t c) {
 
 bool anyShapedWithNeighbours(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text.at(i);
-        if (unit.unicode() < 0x0590) continue;
-        char32_t c = unit.unicode();
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(unit, text.at(++i));
-        if (shapedWithNeighbours(c)) return true;
+        if (text.at(i).unicode() < 0x0590) continue;
+        if (shapedWithNeighbours(platform::codePointAt(text, i))) return true;
     }
     return false;
 }
@@ -183,6 +181,12 @@ std::optional<std::vector<PdfGlyphText::Cluster>> clustersOf(const QString& text
     if (clusters.empty() || end != glyphs.size()) return std::nullopt;
     clusters.front().text.prepend(before);
     return clusters;
+}
+
+// A face by its family and style: the fonts of one face at every size name
+// and shape their glyphs alike.
+QString faceKey(const QRawFont& face) {
+    return face.familyName() + QLatin1Char('\n') + face.styleName();
 }
 
 // Whether a font is Qt's stand-in for none: it has no tables (and no
@@ -329,7 +333,7 @@ PdfGlyphText::PdfGlyphText() = default;
 PdfGlyphText::~PdfGlyphText() = default;
 
 PdfGlyphText::Shaper& PdfGlyphText::shaped(const QString& text, const QRawFont& face, bool rightToLeft) {
-    const QString key = face.familyName() + QLatin1Char('\n') + face.styleName();
+    const QString key = faceKey(face);
     auto found = shapers_.find(key);
     if (found == shapers_.end()) found = shapers_.emplace(key, std::make_unique<Shaper>(face)).first;
     Shaper& shaper = *found->second;
@@ -402,7 +406,7 @@ const std::vector<char16_t>* PdfGlyphText::names(const QRawFont& font) {
         if (known == font) return names;
     const std::vector<char16_t>* names = nullptr;
     if (!standIn(font)) {
-        const QString face = font.familyName() + QLatin1Char('\n') + font.styleName();
+        const QString face = faceKey(font);
         auto found = faces_.find(face);
         if (found == faces_.end()) found = faces_.emplace(face, namesOf(font)).first;
         names = &found->second;
@@ -412,8 +416,7 @@ const std::vector<char16_t>* PdfGlyphText::names(const QRawFont& font) {
 }
 
 bool PdfGlyphText::namedWordByWord(const QString& text, const QRawFont& face, bool rightToLeft) {
-    const QString prefix =
-        face.familyName() + QLatin1Char('\n') + face.styleName() + QLatin1Char(rightToLeft ? '\x02' : '\x01');
+    const QString prefix = faceKey(face) + QLatin1Char(rightToLeft ? '\x02' : '\x01');
     for (qsizetype start = 0; start < text.size();) {
         if (text.at(start).isSpace()) {
             ++start;

@@ -2,6 +2,7 @@
 // the changes as one incremental update.
 #include "app/export/PdfUpdate.h"
 
+#include "app/pictures/Inflate.h"
 #include "base/Unicode.h"
 
 #include <zlib.h>
@@ -89,29 +90,21 @@ std::string hex4(unsigned value) {
     return out;
 }
 
-std::string stream(const std::string& content) {
-    return "<<\n/Length " + std::to_string(content.size()) + "\n>>\nstream\n" + content + "\nendstream";
+// A stream object's body; `filter` names its encoding ("/FlateDecode").
+std::string stream(const std::string& content, std::string_view filter = {}) {
+    const std::string filtered = filter.empty() ? std::string() : "\n/Filter " + std::string(filter);
+    return "<<\n/Length " + std::to_string(content.size()) + filtered + "\n>>\nstream\n" + content + "\nendstream";
 }
 
 // The most a page's content may inflate to: far beyond any page Qt writes.
 constexpr std::size_t kMaxContent = std::size_t(256) * 1024 * 1024;
 
 std::optional<std::string> inflated(std::string_view bytes) {
-    z_stream zip{};
-    if (inflateInit(&zip) != Z_OK) return std::nullopt;
-    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zip.avail_in = uInt(bytes.size());
     std::string out;
-    std::array<char, 64 * 1024> chunk{};
-    int code = Z_OK;
-    while (code == Z_OK && out.size() <= kMaxContent) {
-        zip.next_out = reinterpret_cast<Bytef*>(chunk.data());
-        zip.avail_out = uInt(chunk.size());
-        code = inflate(&zip, Z_NO_FLUSH);
-        out.append(chunk.data(), chunk.size() - zip.avail_out);
-    }
-    inflateEnd(&zip);
-    if (code != Z_STREAM_END) return std::nullopt;
+    const Inflated result = inflateZlib(
+        {QByteArrayView(bytes.data(), qsizetype(bytes.size()))}, std::int64_t(kMaxContent) + 1,
+        [&](const Bytef* made, std::size_t size) { out.append(reinterpret_cast<const char*>(made), size); });
+    if (!result.ended || result.broken || out.size() > kMaxContent) return std::nullopt;
     return out;
 }
 
@@ -577,8 +570,7 @@ void PdfUpdate::markGlyphTexts(int page, const std::vector<const PdfGlyphText::R
     const std::string marks = marked(*content, runs, found);
     const auto packed = found > 0 ? deflated(marks) : std::nullopt;
     if (!packed) return;
-    replace(*contents, "<<\n/Length " + std::to_string(packed->size()) + "\n/Filter /FlateDecode\n>>\nstream\n" +
-                           *packed + "\nendstream");
+    replace(*contents, stream(*packed, "/FlateDecode"));
 }
 
 void PdfUpdate::appendTo(QByteArray& pdf) {

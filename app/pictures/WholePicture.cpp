@@ -4,6 +4,7 @@
 // or its codes counted) to find whether every row is there.
 #include "app/pictures/WholePicture.h"
 
+#include "app/pictures/Inflate.h"
 #include "app/pictures/PictureBytes.h"
 
 #include <zlib.h>
@@ -90,46 +91,6 @@ std::optional<std::int64_t> pngImageDataBytes(const PngHeader& header) {
     return total;
 }
 
-// What inflating a zlib stream split over pieces gave, counted, not kept:
-// up to `wanted` bytes.
-struct Inflated {
-    std::int64_t made = 0;
-    bool ended = false;   // the stream's own end came
-    bool broken = false;  // no zlib stream
-};
-
-// Inflates the pieces, handing each run of what they inflate to (up to
-// `wanted` bytes in all) to `take`, when given.
-Inflated inflated(const std::vector<QByteArrayView>& pieces, std::int64_t wanted,
-                  const std::function<void(const Bytef*, std::size_t)>& take = {}) {
-    Inflated result;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        result.broken = true;
-        return result;
-    }
-    std::array<Bytef, 32 * 1024> out;
-    for (const QByteArrayView piece : pieces) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
-        stream.avail_in = uInt(piece.size());
-        while (!result.ended && !result.broken && result.made < wanted) {
-            stream.next_out = out.data();
-            stream.avail_out = uInt(out.size());
-            const int code = inflate(&stream, Z_NO_FLUSH);
-            const std::int64_t made = std::min(std::int64_t(out.size() - stream.avail_out), wanted - result.made);
-            if (take && made > 0) take(out.data(), std::size_t(made));
-            result.made += made;
-            result.ended = code == Z_STREAM_END;
-            result.broken = code == Z_DATA_ERROR || code == Z_NEED_DICT || code == Z_MEM_ERROR;
-            // All of this piece is in, and nothing more comes out of it.
-            if (code == Z_BUF_ERROR || (stream.avail_in == 0 && stream.avail_out != 0)) break;
-        }
-        if (result.ended || result.broken || result.made >= wanted) break;
-    }
-    inflateEnd(&stream);
-    return result;
-}
-
 // A PNG's chunks (a length, a type, the data and a checksum) up to IEND.
 struct PngWalk {
     bool marked = false;  // IEND came
@@ -193,7 +154,7 @@ PngEnd pngEnd(const Bytes& bytes) {
         end.cutShort = true;
         return end;
     }
-    const Inflated rows = inflated(end.walk.imageData, *wanted);
+    const Inflated rows = inflateZlib(end.walk.imageData, *wanted);
     // A stream that ends before the last row was written so: broken, and
     // the decoder's to judge.
     end.cutShort = !rows.broken && !rows.ended && rows.made < *wanted;
@@ -439,7 +400,8 @@ std::optional<QByteArray> wholePng(const QByteArray& data) {
                                  qsizetype(chunk.size() - packed.avail_out));
             } while (packed.avail_out == 0);
         };
-        inflated(walk.imageData, end.rowBytes, [&](const Bytef* in, std::size_t size) { pack(in, size, Z_NO_FLUSH); });
+        inflateZlib(walk.imageData, end.rowBytes,
+                    [&](const Bytef* in, std::size_t size) { pack(in, size, Z_NO_FLUSH); });
         pack(nullptr, 0, Z_FINISH);
         deflateEnd(&packed);
     }

@@ -1,6 +1,8 @@
 // Widths of the characters that take their script from the text before them.
 #include "app/render/CarriedScript.h"
 
+#include "platform/text/Utf16.h"
+
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -36,11 +38,7 @@ int fontScript(char32_t c) {
 template <typename Visit>
 void forEachCodePoint(QStringView text, Visit visit) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
+        const char32_t c = platform::codePointAt(text, i);
         if (!visit(c, i + 1)) return;
     }
 }

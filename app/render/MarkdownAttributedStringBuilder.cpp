@@ -18,8 +18,8 @@
 #include "platform/ThreadPriority.h"
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
-#include "platform/text/GlyphCoverage.h"
 #include "platform/text/ColourEmoji.h"
+#include "platform/text/GlyphCoverage.h"
 #include "platform/text/SlantedFaces.h"
 #include "platform/text/Utf16.h"
 
@@ -44,6 +44,7 @@
 namespace folivo {
 
 using platform::AttributedString;
+using platform::codePointAt;
 using Builder = MarkdownAttributedStringBuilder;
 
 namespace {
@@ -797,15 +798,6 @@ double Context::cellWidth(const std::string& cell, int weight, const AttributedS
     auto [found, added] = cellWidths.try_emplace(std::move(key), 0.0);
     if (added) found->second = widthOf(text, *this);
     return found->second;
-}
-
-// The code point that starts at i, i moved onto its last code unit.
-char32_t codePointAt(const QString& text, qsizetype& i) {
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        ++i;
-        return QChar::surrogateToUcs4(text[i - 1], text[i]);
-    }
-    return text[i].unicode();
 }
 
 // Whether a text holds a letter of a right-to-left script (or a mark that

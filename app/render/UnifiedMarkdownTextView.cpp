@@ -21,9 +21,9 @@
 #include "platform/ThreadPriority.h"
 #include "platform/WorkerPool.h"
 #include "platform/net/ImageFetchService.h"
+#include "platform/text/ColourEmoji.h"
 #include "platform/text/FlexibleImageAttachment.h"
 #include "platform/text/RichTextView.h"
-#include "platform/text/ColourEmoji.h"
 #include "platform/text/SlantedFaces.h"
 
 #include <QCoreApplication>
@@ -1416,7 +1416,8 @@ public:
                 // Only a result of the very same characters can take the
                 // plain code's place.
                 if (highlighted && highlighted->text() == item.code) {
-                    done.emplace_back(item.position, Builder::codeBlockText(*highlighted, background, work->faces, work->emoji));
+                    done.emplace_back(item.position,
+                                      Builder::codeBlockText(*highlighted, background, work->faces, work->emoji));
                 }
             }
             onGuiThread([guard, work, done = std::move(done)] {

@@ -122,6 +122,19 @@ void AttributedString::setFormat(qsizetype start, qsizetype length, const QTextC
     applyToRange(start, length, [&](QTextCharFormat& f) { f = format; });
 }
 
+void AttributedString::reformat(const std::vector<Run>& runs,
+                                const std::function<std::vector<Run>(QStringView, const QTextCharFormat&)>& piecesOf) {
+    std::vector<Run> changes;
+    for (const Run& run : runs) {
+        for (Run& piece : piecesOf(QStringView(text_).mid(run.start, run.length), run.format)) {
+            piece.start += run.start;
+            changes.push_back(std::move(piece));
+        }
+    }
+    // `runs` may be this text's own: read whole before anything changes.
+    for (const Run& piece : changes) setFormat(piece.start, piece.length, piece.format);
+}
+
 void AttributedString::mergeFormat(qsizetype start, qsizetype length, const QTextCharFormat& format) {
     applyToRange(start, length, [&](QTextCharFormat& f) { f.merge(format); });
 }

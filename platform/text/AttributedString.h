@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QTextCharFormat>
 
+#include <functional>
 #include <vector>
 
 class QTextCursor;
@@ -53,6 +54,13 @@ public:
     // Sets, or merges into the existing formats, a format over a range.
     void setFormat(qsizetype start, qsizetype length, const QTextCharFormat& format);
     void mergeFormat(qsizetype start, qsizetype length, const QTextCharFormat& format);
+    // Gives the pieces that `piecesOf` finds in each of the runs given
+    // (pieces of this text, each with its format) the formats it gives them.
+    // `piecesOf` reads a run's characters and format and places its pieces
+    // from the run's start; they are set once all are found, as a new format
+    // splits the runs being read.
+    void reformat(const std::vector<Run>& runs,
+                  const std::function<std::vector<Run>(QStringView, const QTextCharFormat&)>& piecesOf);
 
     // Inserts the text run by run at the cursor; line feeds become block
     // breaks, as QTextCursor::insertText makes them.

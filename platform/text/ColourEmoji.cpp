@@ -1,6 +1,8 @@
 // Colour emoji for the emoji a text asks to see in colour.
 #include "platform/text/ColourEmoji.h"
 
+#include "platform/text/Utf16.h"
+
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -38,15 +40,9 @@ bool showsAsEmoji(char32_t c) {
 // them lie at U+231A or beyond.
 bool mayAskForColour(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x231A) continue;
-        if (unit == 0xFE0F) return true;
-        char32_t c = unit;
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (showsAsEmoji(c)) return true;
+        if (text[i].unicode() < 0x231A) continue;
+        const char32_t c = codePointAt(text, i);
+        if (c == 0xFE0F || showsAsEmoji(c)) return true;
     }
     return false;
 }
@@ -168,15 +164,8 @@ std::vector<ColourEmoji::Piece> ColourEmoji::pieces(QStringView text, const QTex
 }
 
 void ColourEmoji::drawInColour(AttributedString& text) {
-    std::vector<Piece> changes;
-    for (const AttributedString::Run& run : text.runs()) {
-        for (Piece& piece : pieces(QStringView(text.text()).mid(run.start, run.length), run.format)) {
-            piece.start += run.start;
-            changes.push_back(std::move(piece));
-        }
-    }
-    // Made afterwards: a new format splits the runs being read.
-    for (const Piece& piece : changes) text.setFormat(piece.start, piece.length, piece.format);
+    text.reformat(text.runs(),
+                  [this](QStringView characters, const QTextCharFormat& format) { return pieces(characters, format); });
 }
 
 }  // namespace folivo::platform

@@ -47,8 +47,7 @@ public:
     // the font with the colour emoji family after its own, when the cluster
     // asks for colour and Qt takes its first character from a fallback font
     // without colour that the colour family draws in colour. None otherwise.
-    static std::optional<QFont> colouredFont(const QString& cluster, const QFont& font,
-                                             QPaintDevice* device = nullptr);
+    static std::optional<QFont> colouredFont(const QString& cluster, const QFont& font, QPaintDevice* device = nullptr);
 
     // The font to draw a whole plain text in (a label's): the font, with
     // the colour emoji family after its own when the text holds an emoji
@@ -58,11 +57,7 @@ public:
 
     // A piece of a run, from `start` on for `length` characters of the run,
     // and the format it is drawn in.
-    struct Piece {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        QTextCharFormat format;
-    };
+    using Piece = AttributedString::Run;
 
     // The pieces of a run of text in a format whose emoji are to be drawn
     // by the colour family, in order, each in the format that names it. None

@@ -2,6 +2,8 @@
 // document that may hold others.
 #include "platform/text/GlyphCoverage.h"
 
+#include "platform/text/Utf16.h"
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QTextBlock>
@@ -66,12 +68,7 @@ bool GlyphCoverage::covers(QStringView characters, const QFont& font, const QStr
     const std::lock_guard<std::mutex> guard(lock_);
     std::map<char32_t, bool>& known = knownOf(fontKey);
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        char32_t c = characters[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < characters.size() && characters[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(characters[i], characters[i + 1]);
-            ++i;
-        }
-        if (!draws(c, font, known)) return false;
+        if (!draws(codePointAt(characters, i), font, known)) return false;
     }
     return true;
 }

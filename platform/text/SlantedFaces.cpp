@@ -2,6 +2,7 @@
 #include "platform/text/SlantedFaces.h"
 
 #include "platform/text/GlyphCoverage.h"
+#include "platform/text/Utf16.h"
 
 #include <QGlyphRun>
 #include <QRawFont>
@@ -52,10 +53,9 @@ bool drawsWhatUprightDraws(QStringView characters, const QFont& font, const QStr
     GlyphCoverage& coverage = GlyphCoverage::shared();
     if (coverage.covers(characters, font, fontKey)) return true;
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        const qsizetype length =
-            characters[i].isHighSurrogate() && i + 1 < characters.size() && characters[i + 1].isLowSurrogate() ? 2 : 1;
-        const QStringView one = characters.mid(i, length);
-        i += length - 1;
+        const qsizetype start = i;
+        codePointAt(characters, i);
+        const QStringView one = characters.mid(start, i + 1 - start);
         if (!coverage.covers(one, font, fontKey) && coverage.covers(one, upright, uprightKey)) return false;
     }
     return true;
@@ -178,21 +178,12 @@ std::vector<SlantedFaces::Piece> SlantedFaces::pieces(QStringView text, const QT
 }
 
 void SlantedFaces::drawEveryLetter(AttributedString& text) {
-    std::vector<Piece> runs;
-    for (const AttributedString::Run& run : text.runs()) runs.push_back({run.start, run.length, run.format});
-    drawEveryLetter(text, runs);
+    drawEveryLetter(text, text.runs());
 }
 
 void SlantedFaces::drawEveryLetter(AttributedString& text, const std::vector<Piece>& runs) {
-    std::vector<Piece> changes;
-    for (const Piece& run : runs) {
-        for (Piece& piece : pieces(QStringView(text.text()).mid(run.start, run.length), run.format)) {
-            piece.start += run.start;
-            changes.push_back(std::move(piece));
-        }
-    }
-    // Made afterwards: a new format splits the runs being read.
-    for (const Piece& piece : changes) text.setFormat(piece.start, piece.length, piece.format);
+    text.reformat(runs,
+                  [this](QStringView characters, const QTextCharFormat& format) { return pieces(characters, format); });
 }
 
 }  // namespace folivo::platform

@@ -30,11 +30,7 @@ public:
 
     // A piece of a run, from `start` on for `length` characters of the run,
     // and the format it is drawn in.
-    struct Piece {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        QTextCharFormat format;
-    };
+    using Piece = AttributedString::Run;
 
     // Whether a format asks for a slanted face: only a slanted face lacks
     // here what its family's upright ones have.
