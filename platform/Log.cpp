@@ -14,14 +14,11 @@ void logLine(const QString& line) {
     std::fflush(stdout);
 }
 
-bool verboseLogWanted() {
-    // Read each time, not once: a test turns it on and off around what it
-    // watches, and these lines are few.
-    return qEnvironmentVariableIsSet("FOLIVO_VERBOSE");
-}
-
 void logDetail(const QString& line) {
-    if (verboseLogWanted()) logLine(line);
+    // Whether FOLIVO_VERBOSE asks for the steps that went as they should,
+    // read each time, not once: a test turns it on and off around what it
+    // watches, and these lines are few.
+    if (qEnvironmentVariableIsSet("FOLIVO_VERBOSE")) logLine(line);
 }
 
 bool snapshotTimelineWanted() {

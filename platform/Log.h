@@ -12,8 +12,6 @@ namespace folivo::platform {
 // should hear of: a failure, something left undone.
 void logLine(const QString& line);
 
-// Whether FOLIVO_VERBOSE asks for the steps that went as they should.
-bool verboseLogWanted();
 // A step that went as it should (a file watched, a document reloaded):
 // written as logLine writes it only when FOLIVO_VERBOSE is set, so a reader
 // run from a terminal stays quiet there unless something is wrong.
