@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace folivo::encoding {
@@ -631,9 +632,9 @@ constexpr LanguageTable kLanguages[] = {
      "ćevapi pečenje štrudla dođi dođite doći pođi posuđe slažem dečki nećemo neću nećeš "
      "možemo može moraš trebaš vidiš že še čez več hiša šola življenje ženska moški čas "
      "včeraj četrtek čebula letališče rdeč črn počasi vprašanje sporočilo bolnišnica služba "
-     "čestitke čevlji košara žlica nož škatla ščetka komšija komšije komšiluk komšinica hljeb "
-     "šljive džezva čaršija ćuprija kašika pekmez torbica dženaza mašina sedmica bašča težko "
-     "težka težak težek težki težave težava",
+     "bilješke bilješka čestitke čevlji košara žlica nož škatla ščetka komšija komšije komšiluk "
+     "komšinica hljeb šljive džezva čaršija ćuprija kašika pekmez torbica dženaza mašina sedmica "
+     "bašča težko težka težak težek težki težave težava",
      0, 3},
     {Script::latin, kCentral | kRomanian, "ăâîşţșț|",  // Romanian
      "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "
@@ -1104,6 +1105,30 @@ bool wordsHoldLetter(std::u16string_view word, std::size_t at, std::string_view 
     const std::uint8_t charsets = charsetsOf(charset);
     for (const Language& language : languages())
         if ((language.charsets & charsets) != 0 && (language.wordsBit & holders) != 0) return true;
+    return false;
+}
+
+bool pairsHoldLetter(std::u16string_view word, std::size_t at, std::string_view charset) {
+    const Letter letter = letterOf(word[at]);
+    if (letter.script != Script::latin || letter.slot < kFirstLatinLetterBeyondAscii) return false;
+    // The places of the letters on each side, a word's edge being 0.
+    const auto slotAt = [&](std::size_t k, bool inside) -> std::optional<std::uint8_t> {
+        if (!inside) return std::uint8_t(0);
+        const Letter other = letterOf(word[k]);
+        if (other.script != Script::latin) return std::nullopt;
+        return tripleSlot(other);
+    };
+    const auto before = slotAt(at - 1, at > 0), after = slotAt(at + 1, at + 1 < word.size());
+    if (!before || !after) return false;
+    const std::uint8_t slot = tripleSlot(letter);
+    const std::uint8_t charsets = charsetsOf(charset);
+    for (const Language& language : languages()) {
+        if ((language.charsets & charsets) == 0 || language.script != Script::latin || language.letterCost[slot] != 0)
+            continue;
+        if (language.pairs.test(std::size_t(*before) * kSlots + slot) &&
+            language.pairs.test(std::size_t(slot) * kSlots + *after))
+            return true;
+    }
     return false;
 }
 

@@ -66,6 +66,13 @@ struct WordFit {
 // another as a letter tells which is the likelier.
 bool wordsHoldLetter(std::u16string_view word, std::size_t at, std::string_view charset);
 
+// Whether one Latin language written in `charset`, whose common letters
+// hold the letter at `at` of the Latin word `word`, pairs it with the
+// letters on each side of it (a word's edge counting as one) as its words
+// often do: Spanish writes "tó" and "ó" at a word's end ("contestó"), no
+// language "hó" ("hóen").
+bool pairsHoldLetter(std::u16string_view word, std::size_t at, std::string_view charset);
+
 // Whether two charsets are of one family: they give letters of one script
 // beside ASCII, and texts read in them are weighed by the same languages.
 bool oneFamily(std::string_view charset, std::string_view other);

@@ -1,14 +1,21 @@
-// The Western language of a note's words, from the words each language
-// writes most, and whether it writes the apostrophe or "í".
+// The language of a note's words, from the words each language writes
+// most: whether it writes the apostrophe or "í", and which of two readings
+// of its bytes its words and letters tell.
 #include "app/document/NoteLanguage.h"
 
+#include "app/document/LetterPairs.h"
+
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +24,7 @@ namespace folivo::encoding {
 
 namespace {
 
-enum class Kind : std::uint8_t { apostrophe, letter, both };
+enum class Kind : std::uint8_t { apostrophe, letter, both, neither };
 
 // A language and the words it writes most: articles, pronouns,
 // prepositions, the commonest verbs and adverbs, and the contractions of
@@ -29,12 +36,14 @@ enum class Kind : std::uint8_t { apostrophe, letter, both };
 // "díreach", "níl", "cíos").
 struct Language {
     Kind kind;
+    // The small letters beyond ASCII its words are written with.
+    std::u16string_view letters;
     std::string_view words;
 };
 
 constexpr Language kLanguages[] = {
     // English
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"",
      "the a an of to in is it you that he was for on are with as i his they be at one have this from or had by "
      "not but what all were we when your can said there use each which she do how their if will up other about "
      "out many then them these so some her would make like him into time has look two more go see way could my "
@@ -42,55 +51,62 @@ constexpr Language kLanguages[] = {
      "tomorrow today week back soon our us here just ask bring need don’t it’s i’m i’ll we’ll you’re they’re "
      "can’t won’t isn’t doesn’t didn’t that’s there’s let’s he’s she’s what’s who’s i’ve we’ve you’ve i’d "
      "she’d he’d they’ve wasn’t aren’t couldn’t wouldn’t shouldn’t ma’am o’clock y’all ’til ’em -’s -’t "
-     "-’ll -’re -’ve -’d -’m"},
+     "-’ll -’re -’ve -’d -’m and just also after before again still only very well good new old last next off "
+     "over under why where then want know think tell try help start stop open close keep leave take give put "
+     "let send read check fix pick free late early morning afternoon evening night tonight noon lunch dinner "
+     "breakfast home work school shop buy pay meet cost price bill rent car train bus kids mum dad monday "
+     "tuesday wednesday thursday friday saturday sunday"},
     // French
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"àâæçéèêëîïôœùûüÿ",
      "le la les de des du un une et est en que qui pour dans pas sur au aux avec ce cette il elle ils elles "
      "nous vous je tu on ne se sa son ses mais ou où plus par comme tout très bien être avoir fait faire "
      "demain à été oui merci avant après chez aujourd’hui c’est c’était j’ai qu’- qu’il qu’elle "
      "n’est s’il jusqu’à lorsqu’ puisqu’ presqu’île"},
     // German
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"äöüßé",
      "der die das und ist in den von zu mit sich des auf für nicht es ein eine als auch dem an er sie wir ich "
      "du ihr so wie bei oder aus nach noch wird hat haben sind war kann nur einen einer um am im vom zum zur "
-     "mir dich mich uns euch heute morgen gestern bitte danke geht’s gibt’s war’s hab’s ist’s wie’s ’ne ’nen "
+     "mir dich mich uns euch heute morgen gestern bitte danke montag dienstag mittwoch donnerstag freitag samstag "
+     "sonntag uhr termin geht’s gibt’s war’s hab’s ist’s wie’s ’ne ’nen "
      "’n ’s -’s"},
     // Dutch
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"éëïöüèê",
      "de het een en van ik je jij u hij zij ze we wij is zijn was in op te dat die niet met voor er aan om ook "
      "als bij maar nog dan of wat naar tot uit door over zo al kan wel heb heeft hebben geen mijn haar hem ons "
-     "jullie waar hier daar morgen vandaag gisteren z’n m’n zo’n d’r ’s ’t ’n"},
+     "jullie waar hier daar morgen vandaag gisteren maandag dinsdag woensdag donderdag vrijdag zaterdag zondag uur "
+     " z’n m’n zo’n d’r ’s ’t ’n"},
     // Afrikaans
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"êëéôîïûè",
      "die en is van in het ek jy hy sy ons hulle nie te om dit wat was vir met op aan as by maar ook nog sal "
      "kan moet gaan kom sê my jou haar hom hul daar hier môre vandag gister baie goed dankie asseblief waar "
      "wanneer hoe wie nuwe ’n s’n hy’s dis"},
     // Italian
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"àèéìòù",
      "il lo la i gli le di a da in con su per tra fra e è che non un uno una del della dei delle al alla nel "
      "nella sono ho hai ha abbiamo siamo anche come più ma se perché ci ne mi ti si questo questa quello "
      "molto tutto tutti grazie domani oggi sempre ancora già vado va andare fare faccio posso "
      "può voglio vuole sera settimana bene c’è dov’è com’è quest’- dell’- all’- nell’- sull’- "
      "dall’- un’- po’ c’era c’erano"},
     // Welsh
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"âêîôûŵŷäëïöü",
      "y yr a ac i o yn mae ar am gyda ei eu fy dy ein eich nhw ni chi fi ti hi fe fo ond neu pan os sy oedd "
-     "bod wedi mynd dod diolch croeso heddiw yfory ddoe bore nos i’r o’r a’r mae’n mae’r rwy’n dw ’n ’r i’n fi’n ti’n "
+     "bod wedi mynd dod diolch croeso heddiw yfory ddoe bore nos dewch dydd ddydd llun mawrth mercher iau gwener "
+     "sadwrn sul i’r o’r a’r mae’n mae’r rwy’n dw ’n ’r i’n fi’n ti’n "
      "hi’n "
      "ni’n chi’n nhw’n ’i ’w"},
     // Swedish
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"åäöé",
      "och att det som en på är av för med till den har de inte om ett han men var jag sig från vi så kan man "
      "när hon också efter eller nu där vid mot ska kommer får vara hade alla mycket här då bara blir upp vad "
      "vill hur mer går i dag imorgon"},
     // Danish and Norwegian
-    {Kind::apostrophe,
+    {Kind::apostrophe, u"æøåé",
      "og i det at en den til er som på de med han af for ikke der var mig sig men et har om vi min havde "
      "ham hun nu over da fra du ud sin dem os op man hans hvor eller hvad skal selv her alle vil blev kunne "
      "ind når være dog noget ville jo deres efter ned skulle denne end dette mit også under have dig og jeg "
      "meg ikkje ikke kan du hva hvor å"},
     // Spanish
-    {Kind::letter,
+    {Kind::letter, u"áéíóúñü",
      "el la los las de del y a en que un una por con no se su para es al lo como más pero sus le ya o este sí "
      "porque esta entre cuando muy sin sobre también me hasta hay donde quien desde todo nos durante todos "
      "uno les ni otros ese eso ante ellos e esto mí antes unos yo otro otra él tanto esa estos mucho nada "
@@ -99,37 +115,97 @@ constexpr Language kLanguages[] = {
      "gracias hace hacer hago voy va vamos van tengo tiene tienes tenemos puedo puede quiero quiere "
      "sabe veo dice llega llegó viene vengo hora tarde noche semana bien"},
     // Portuguese
-    {Kind::letter,
+    {Kind::letter, u"áâãàçéêíóôõú",
      "o a os as de do da dos das em no na nos nas um uma uns umas e é que não se por para com mais mas como "
      "ao aos à às ele ela eles elas eu tu você nós seu sua seus suas meu minha isso isto este esta esse essa "
      "muito também já foi está estão ser ter tem há quando onde até sem sobre entre depois ainda hoje ontem "
      "amanhã aqui aí ali saí caí país dia chegou obrigado obrigada vou vai vamos tenho posso pode quero "
      "quer sei sabe faz fazer hora tarde noite semana bem"},
     // Galician
-    {Kind::letter,
+    {Kind::letter, u"áéíóúñü",
      "o a os as de do da dos das en no na nos nas un unha e é que non se por para con máis mais pero como ao "
      "aos á ás el ela eles elas eu ti nós seu súa meu miña isto iso este esta moi tamén xa foi está estou son "
      "ser ter ten hai cando onde ata sen sobre entre despois aínda hoxe onte mañá aquí aí alí saín imos vou "
      "fun grazas vai teño podo quero sei fai facer hora tarde noite semana ben"},
     // Irish
-    {Kind::letter,
+    {Kind::letter, u"áéíóú",
      "an na agus is ar ag a le i sa leis don do de go gur nach níl tá bhí beidh sé sí siad mé tú muid sibh é "
      "í iad seo sin ach nó mar cé cad conas cá inniu inné amárach anseo ansin freisin oíche maidin scríobh "
      "labhair gaeilge éire chuig mo ár bhur níos fós raibh maith agat rinne chonaic fuair chuaigh tháinig "
      "dúirt"},
     // Icelandic
-    {Kind::letter,
+    {Kind::letter, u"áðéíóúýþæö",
      "og að í á er sem til það með var ekki um hann við en sig ég þú hún þið þeir þær þau frá eftir fyrir "
      "hafa hefur voru verður vera mjög líka nú hér þar"},
     // Faroese
-    {Kind::letter,
+    {Kind::letter, u"áðíóúýæø",
      "og at í á er sum til tað við var ikki um hann men eg tú hon vit tit teir tær tey frá eftir fyri hava "
      "hevur vóru verður vera nú her har"},
     // Catalan
-    {Kind::both,
+    {Kind::both, u"àçèéíïòóúü",
      "el la els les de del i a en que un una per amb no es és al com més però seu seva ja o aquest aquesta "
      "quan molt sense sobre també me fins hi ha on qui des tot tots jo tu ell ella nosaltres vosaltres ells "
-     "elles meu meva això allò aquí així avui demà ahir"},
+     "elles meu meva això allò aquí així avui demà ahir què"},
+    // The languages of the other Latin code pages, and Finnish and Estonian,
+    // whose words tell a note of theirs from a Western one.
+    // Finnish
+    {Kind::neither, u"äöåšž",
+     "ja on ei se että hän oli ovat olla mutta kun niin kuin myös tai jos nyt vain vielä sitten siellä täällä "
+     "minä sinä me te he mitä mikä missä milloin miten miksi kanssa tämä tuo ne meidän teidän hyvä huomenna "
+     "tänään eilen kiitos kyllä moi hei maanantaina tiistaina keskiviikkona torstaina perjantaina lauantaina "
+     "sunnuntaina klo"},
+    // Estonian
+    {Kind::neither, u"äöõüšž",
+     "ja on ei see et ta oli olid olema aga kui nii ka või kas nüüd ainult veel siis seal siin mina sina meie "
+     "teie nemad mis kus millal kuidas miks koos homme täna eile aitäh jah tere esmaspäeval teisipäeval "
+     "kolmapäeval neljapäeval reedel laupäeval pühapäeval kell"},
+    // Polish
+    {Kind::neither, u"ąćęłńóśźż",
+     "i w na z do nie się to że jest jak ale o po co tak za od dla już czy jego jej był była są być mam masz ma "
+     "mamy jutro dziś dzisiaj wczoraj proszę dziękuję dzień dobry u we przy bez pod nad przed przez kiedy gdzie "
+     "który która które ten ta te tym tego mnie mi ci go im nam wam poniedziałek wtorek środa czwartek piątek "
+     "sobota niedziela"},
+    // Czech
+    {Kind::neither, u"áčďéěíňóřšťúůýž",
+     "a v na se je to že s z do o k ve jsem jsi jsme jste jsou byl byla bylo být mám máš má máme nebo ale jak "
+     "co kdo kde kdy proč tak už ještě jen také taky zítra dnes včera prosím děkuji ano ne u od po pro při bez "
+     "pod nad před za mezi který která které ten ta tento tato mě mi tě ti ho jí mu nám vám jim pondělí úterý "
+     "středa čtvrtek pátek sobota neděle"},
+    // Slovak
+    {Kind::neither, u"áäčďéíĺľňóôŕšťúýž",
+     "a v na sa je to že s z do o k vo som si sme ste sú bol bola bolo byť mám máš má máme alebo ale ako čo "
+     "kto kde kedy prečo tak už ešte len tiež zajtra dnes včera prosím ďakujem áno nie u od po pre pri bez pod "
+     "nad pred za medzi ktorý ktorá ktoré ten tá toto ma mi ťa ti ho jej mu nám vám im pondelok utorok streda "
+     "štvrtok piatok sobota nedeľa"},
+    // Hungarian
+    {Kind::neither, u"áéíóöőúüű",
+     "a az és hogy nem is egy van volt lesz meg de ha már még csak mint vagy mert el ki be fel le itt ott most "
+     "holnap ma tegnap köszönöm igen kérem szia jó reggelt este délután hétfőn kedden szerdán csütörtökön "
+     "pénteken szombaton vasárnap"},
+    // Slovene
+    {Kind::neither, u"čšžćđ",
+     "in je v na da se z s za so bo ne pa ki to ali kot tudi še že samo sem si smo ste jutri danes včeraj hvala "
+     "prosim pri od do po pred med nad pod kaj kdo kje kdaj zakaj kako moj tvoj naš vaš ga ji mu jim nam vam "
+     "ponedeljek torek sreda četrtek petek sobota nedelja"},
+    // Croatian, Bosnian and Serbian
+    {Kind::neither, u"čćđšž",
+     "i u na je da se za s sa su ne od do po iz što koji koja koje to ali kao ili još već samo sam si smo ste "
+     "bio bila bilo biti sutra danas jučer hvala molim kod pri prije poslije nakon kad gdje tko zašto kako moj "
+     "tvoj naš vaš ga joj mu im nam vam treba ponedjeljak utorak srijeda četvrtak petak subota nedjelja"},
+    // Romanian, with the comma below and with the cedilla of older code
+    // pages
+    {Kind::neither, u"ăâîșțşţ",
+     "și şi în la de pe cu nu este sunt a al ale o un una din pentru că care ce cine unde când cum mai dar sau "
+     "foarte mâine azi astăzi ieri mulțumesc mulţumesc vă rog da eu tu el ea noi voi ei ele meu tău nostru luni "
+     "marți marţi miercuri joi vineri sâmbătă duminică"},
+    // Turkish
+    {Kind::neither, u"çğıöşüâîû",
+     "ve bir bu da de için ile ne çok daha gibi ama ya ki o ben sen biz siz onlar var yok evet hayır teşekkür "
+     "ederim lütfen yarın bugün dün saat iş ev pazartesi salı çarşamba perşembe cuma cumartesi pazar"},
+    // Albanian
+    {Kind::neither, u"ëç",
+     "dhe në të një për me nga që është janë ka kam nuk po jo si por ose edhe shumë mirë nesër sot dje "
+     "faleminderit ju lutem e hënë martë"},
 };
 
 constexpr std::size_t kLanguageCount = std::size(kLanguages);
@@ -184,6 +260,12 @@ std::uint32_t languagesWriting(std::u16string_view word) {
 
 constexpr char16_t kApostrophe = 0x2019, kI = 0xED;
 
+// Whether a word may be elided before one that begins with the letter: a
+// vowel or "h".
+bool beforeElision(char16_t c) {
+    return std::u16string_view(u"aeiouyhàâáéèêíìîóòôúùû").find(c) != std::u16string_view::npos;
+}
+
 // The languages that write a word, small letters already. A word that
 // holds the byte read as "’" or "í" is looked up read both ways, and with
 // "’" also the pieces before and after it ("l’" of "l’été", "’s" of
@@ -195,9 +277,23 @@ std::uint32_t languagesOf(std::u16string word, std::size_t shortestElided = 0) {
     mask |= languagesWriting(word);
     std::replace(word.begin(), word.end(), kI, kApostrophe);
     mask |= languagesWriting(word);
-    // The lists write an elided word as "dell’-" and an ending as "-’s".
+    // The lists write an elided word as "dell’-" and an ending as "-’s";
+    // words are elided before a vowel or "h" ("qu’il", no "qu’mica").
     const std::size_t first = word.find(kApostrophe), last = word.rfind(kApostrophe);
-    if (first + 1 < word.size() && first + 1 >= shortestElided)
+    if (first + 1 < word.size() && first + 1 >= shortestElided && beforeElision(word[first + 1]))
+        mask |= languagesWriting(word.substr(0, first + 1) + u'-');
+    if (last > 0) mask |= languagesWriting(u'-' + word.substr(last));
+    return mask;
+}
+
+// The languages whose common words the word with an apostrophe is: whole,
+// as a word elided before another ("dell’anno", of two letters or more),
+// or as one with a common ending ("Mum’s").
+std::uint32_t wordWithApostrophe(const std::u16string& word) {
+    std::uint32_t mask = languagesWriting(word);
+    const std::size_t first = word.find(kApostrophe), last = word.rfind(kApostrophe);
+    if (first == std::u16string::npos) return mask;
+    if (first >= 2 && first + 1 < word.size() && beforeElision(word[first + 1]))
         mask |= languagesWriting(word.substr(0, first + 1) + u'-');
     if (last > 0) mask |= languagesWriting(u'-' + word.substr(last));
     return mask;
@@ -207,7 +303,7 @@ std::uint32_t languagesOf(std::u16string word, std::size_t shortestElided = 0) {
 std::uint32_t apostropheLanguages() {
     std::uint32_t mask = 0;
     for (std::size_t k = 0; k < kLanguageCount; ++k)
-        if (kLanguages[k].kind != Kind::letter) mask |= std::uint32_t(1) << k;
+        if (kLanguages[k].kind == Kind::apostrophe || kLanguages[k].kind == Kind::both) mask |= std::uint32_t(1) << k;
     return mask;
 }
 
@@ -241,11 +337,14 @@ ApostropheOrLetter apostropheOrLetter(std::u16string_view text) {
     }
     // A word the text ends in may be cut short ("che" of "chegou").
     word.clear();
-    const std::size_t most = *std::max_element(counts.begin(), counts.end());
+    // Of the languages that write the one or the other.
+    std::size_t most = 0;
+    for (std::size_t k = 0; k < kLanguageCount; ++k)
+        if (kLanguages[k].kind != Kind::neither) most = std::max(most, counts[k]);
     if (most == 0) return ApostropheOrLetter::unknown;
     bool apostrophe = false, letter = false;
     for (std::size_t k = 0; k < kLanguageCount; ++k) {
-        if (counts[k] != most) continue;
+        if (counts[k] != most || kLanguages[k].kind == Kind::neither) continue;
         apostrophe = apostrophe || kLanguages[k].kind != Kind::letter;
         letter = letter || kLanguages[k].kind != Kind::apostrophe;
     }
@@ -261,6 +360,356 @@ bool commonWithApostrophe(std::u16string_view word, bool elided) {
     std::u16string small;
     for (const char16_t c : word) small += char16_t(u_tolower(c == '\'' ? kApostrophe : c));
     return (languagesOf(std::move(small), shortestElided) & apostropheLanguages()) != 0;
+}
+
+}  // namespace folivo::encoding
+
+namespace folivo::encoding {
+
+namespace {
+
+// A character of a word as the lists write words: a letter, or an
+// apostrophe ("don’t", "’s").
+bool wordCharacter(char16_t c) {
+    return c == u'\'' || c == kApostrophe || u_isalpha(c);
+}
+
+// The word of `text` around `at`, of word characters.
+std::pair<std::size_t, std::size_t> wordAround(std::u16string_view text, std::size_t at) {
+    std::size_t start = at, end = at + 1;
+    while (start > 0 && at - start < kLongestWord && wordCharacter(text[start - 1])) --start;
+    while (end < text.size() && end - at <= kLongestWord && wordCharacter(text[end])) ++end;
+    return {start, end};
+}
+
+std::u16string smallWord(std::u16string_view word) {
+    std::u16string small;
+    small.reserve(word.size());
+    for (const char16_t c : word) small += char16_t(c == u'\'' ? kApostrophe : u_tolower(c));
+    return small;
+}
+
+// A letter of a Latin word, of ASCII or beyond.
+bool latinLetter(char16_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    UErrorCode status = U_ZERO_ERROR;
+    return u_isalpha(c) && uscript_getScript(c, &status) == USCRIPT_LATIN;
+}
+
+// What the character at `at` of a reading says of that reading, in the
+// language `language` (the index of one, or none where the words do not
+// tell), `other` standing there in the other reading. `said`: -1 where no
+// word of the note is written so: a letter or mark of another script
+// beside a Latin letter ("Bjِrn", "اتmerci"), a capital inside a word of
+// small letters ("ÇÊmerciÊÈ", "SevillaÑC"), a letter the language does not
+// write in a word of small letters ("noonóbring", "itís"); 1 where the
+// language writes the letter and its words hold it so, a common word of it
+// or letters its words are made of ("reunión", "información"); else 0, as
+// for signs, which every language writes, and for a capitalised word's
+// letters, as a name of any language has them ("Call Martín", "Björn’s
+// flat"). `untold`: a Latin letter nothing shows to be one of a word:
+// neither of a name, nor of the words of a language, nor paired as the
+// told language's words pair it ("hóen" of "h—en"; "contestó" is Spanish).
+struct Fit {
+    int said = 0;
+    bool untold = false;
+};
+
+Fit letterFit(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset,
+              std::size_t language) {
+    const char16_t c = text[at];
+    if (c < 0x80) return {};
+    const bool told = language < kLanguageCount;
+    if (c == kApostrophe) {
+        // An apostrophe in a common word ("ma’am", "don’t", "dell’anno").
+        const auto [start, end] = wordAround(text, at);
+        const std::uint32_t languages = wordWithApostrophe(smallWord(text.substr(start, end - start)));
+        return {(told ? (languages >> language) & 1 : languages != 0) ? 1 : 0, false};
+    }
+    const bool mark = (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+    if (!u_isalpha(c) && !mark) return {};
+    // The micro sign, the florin and the spacing circumflex and tilde are
+    // letters to Unicode and signs in a text.
+    if (c == 0xB5 || c == 0x192 || (U_GET_GC_MASK(c) & U_GC_LM_MASK) != 0) return {};
+    if (!latinLetter(c)) {
+        // Beside a Latin letter, or alone among the words of a Latin
+        // language.
+        const auto isLetter = [&](std::size_t k) {
+            return u_isalpha(text[k]) || (U_GET_GC_MASK(text[k]) & U_GC_M_MASK) != 0;
+        };
+        const bool besideLatin =
+            (at > 0 && latinLetter(text[at - 1])) || (at + 1 < text.size() && latinLetter(text[at + 1]));
+        const bool alone = (at == 0 || !isLetter(at - 1)) && (at + 1 == text.size() || !isLetter(at + 1));
+        return {besideLatin || (told && alone) ? -1 : 0, false};
+    }
+    const auto [start, end] = wordAround(text, at);
+    // Its letters, and whether any is small.
+    std::size_t first = end, letters = 0, capitals = 0;
+    bool small = false;
+    for (std::size_t k = start; k < end; ++k) {
+        if (!u_isalpha(text[k])) continue;
+        first = std::min(first, k);
+        ++letters;
+        capitals += u_isupper(text[k]) != 0;
+        small = small || u_islower(text[k]);
+    }
+    if (u_isupper(c) && small) {
+        // A capital stands first in a word of small letters, and nowhere
+        // else.
+        std::size_t next = at + 1;
+        while (next < end && !u_isalpha(text[next])) ++next;
+        if (at != first || (next < end && !u_islower(text[next]))) return {-1, true};
+    }
+    // Nor does a word whose capital follows a small letter hold any letter
+    // as a word of a language does ("ëQuotedí").
+    for (std::size_t k = start + 1; k < end; ++k)
+        if (u_isupper(text[k]) && u_islower(text[k - 1])) return {0, true};
+    // A capitalised word, after a blank or what opens words; unless the
+    // other reading has a dash there between two words ("Fridayópay" of
+    // "Friday—pay").
+    std::size_t left = 0, right = 0;
+    while (left < at - start && u_isalpha(text[at - left - 1])) ++left;
+    while (at + 1 + right < end && u_isalpha(text[at + 1 + right])) ++right;
+    const bool joined =
+        (U_GET_GC_MASK(other) & U_GC_PD_MASK) != 0 && left >= 2 && right >= 2 && std::max(left, right) >= 4;
+    const bool opens =
+        start == 0 ||
+        std::u16string_view(u" \t\n\r\u00A0([{\"'\u201C\u2018\u00AB\u201E\u00BF\u00A1-/").find(text[start - 1]) !=
+            std::u16string_view::npos;
+    const bool capitalised = letters >= 2 && capitals == 1 && u_isupper(text[first]) && opens && !joined;
+    // A word the text begins or ends in may be cut short.
+    const bool cut = start == 0 || end == text.size();
+    const char16_t letter = char16_t(u_tolower(c));
+    const std::u16string word = smallWord(text.substr(start, end - start));
+    if (told && kLanguages[language].letters.find(letter) == std::u16string_view::npos)
+        return {capitalised || cut ? 0 : -1, !capitalised};
+    bool held = false;
+    if (told && ((languagesWriting(word) >> language) & 1)) {
+        held = true;
+    } else if (letters >= (told ? 2 : 3)) {
+        // A letter alone is a word of too many languages to tell, and where
+        // no language is told, the letters of a short word too.
+        held = (!told && languagesWriting(word) != 0) || wordsHoldLetter(word, at - start, charset);
+    }
+    if (held) return {1, false};
+    // A letter that joins two words where the other reading has a dash is
+    // not told by its pairs, which are those of two words' edges
+    // ("paraguasóva").
+    return {0, !capitalised && !(told && !joined && pairsHoldLetter(word, at - start, charset))};
+}
+
+// Whether the sign at `at` stands where texts write it: a dash between
+// blanks, words or numbers; a quote that opens a word or closes one; an
+// ellipsis after a word or before a blank; a currency sign beside a
+// number; a degree sign after one; a bullet opening a line or between
+// blanks; a mark after a word ("Acme™", a footnote's dagger); a blank
+// between words or signs, or indenting a line; "¿" and "¡" opening a word.
+// The apostrophe is weighed by the shapes of the words it joins, and no
+// other sign stands anywhere in particular.
+bool signPlaced(std::u16string_view text, std::size_t at) {
+    const auto get = [&](std::ptrdiff_t k) -> char16_t {
+        return k < 0 || std::size_t(k) >= text.size() ? u'\n' : text[std::size_t(k)];
+    };
+    const std::ptrdiff_t k = std::ptrdiff_t(at);
+    const char16_t c = text[at], before = get(k - 1), after = get(k + 1);
+    const auto blank = [](char16_t x) { return x == u' ' || x == u'\t' || x == u'\n' || x == u'\r' || x == 0xA0; };
+    const auto word = [](char16_t x) { return u_isalnum(x) != 0; };
+    const auto digit = [](char16_t x) { return x >= u'0' && x <= u'9'; };
+    const auto punctuation = [](char16_t x) { return x < 0x80 && u_ispunct(x); };
+    // The nearest characters past blanks on each side.
+    std::ptrdiff_t left = k - 1, right = k + 1;
+    while (left >= 0 && (get(left) == u' ' || get(left) == 0xA0)) --left;
+    while (std::size_t(right) < text.size() && (get(right) == u' ' || get(right) == 0xA0)) ++right;
+    const auto mask = U_GET_GC_MASK(c);
+    if (c == 0x2019) return false;
+    if ((mask & U_GC_PD_MASK) != 0)
+        return (blank(before) && blank(after)) || ((word(before) || punctuation(before)) && word(after)) ||
+               (digit(get(left)) && digit(get(right)));
+    if (c == 0x2026) return word(before) || punctuation(before) || blank(after);
+    if (c == 0xAB || c == 0xBB || c == 0x2039 || c == 0x203A || (mask & (U_GC_PI_MASK | U_GC_PF_MASK)) != 0 ||
+        c == 0x201E || c == 0x201A) {
+        // With its partner on its line: a quote opens and closes.
+        std::size_t from = at, to = at;
+        while (from > 0 && text[from - 1] != u'\n') --from;
+        while (to < text.size() && text[to] != u'\n') ++to;
+        const std::u16string_view line = text.substr(from, to - from);
+        const auto has = [&](std::u16string_view partners) {
+            return line.find_first_of(partners) != std::u16string_view::npos;
+        };
+        const bool paired =
+            c == 0xAB || c == 0xBB       ? has(c == 0xAB ? u"\u00BB" : u"\u00AB")
+            : c == 0x2039 || c == 0x203A ? has(c == 0x2039 ? u"\u203A" : u"\u2039")
+            : c == 0x201C || c == 0x201D || c == 0x201E
+                ? std::count_if(line.begin(), line.end(),
+                                [](char16_t x) { return x == 0x201C || x == 0x201D || x == 0x201E; }) >= 2
+                : has(c == 0x2018 || c == 0x201A ? u"\u2019" : u"\u2018\u201A");
+        return paired && (word(after) || after == u'(' || word(before) || before == u')' || punctuation(before) ||
+                          ((c == 0xAB || c == 0xBB) && (word(get(left)) || word(get(right)))));
+    }
+    if ((mask & U_GC_SC_MASK) != 0) return digit(get(left)) || digit(get(right));
+    if (c == 0xB0) return digit(get(left));
+    if (c == 0x2022) return before == u'\n' || (blank(before) && blank(after));
+    if (c == 0x2122 || c == 0xAE || c == 0x2020 || c == 0x2021)
+        return at >= 2 && u_isalpha(before) && u_isalpha(get(k - 2)) && !u_isalpha(after);
+    if ((mask & U_GC_ZS_MASK) != 0) return !blank(before) || !blank(after) || before == u'\n';
+    if (c == 0xBF || c == 0xA1) return u_isalpha(after) != 0;
+    return false;
+}
+
+// The least count of a note's common words of one language that tells the
+// language, a word being common in several; the languages with nearly as
+// many weighed beside it; and the places where two readings differ that
+// are weighed, at most.
+constexpr std::size_t kTellingWords = 2, kNearlyAsMany = 2, kMostWeighed = 64, kShortestPiece = 3;
+
+// What the words of the line of two readings from `from` to `to` tell of
+// them, at the places `contested` where they differ (see wordsVerdict).
+WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
+                         std::string_view charsetB, std::size_t from, std::size_t to,
+                         std::span<const std::size_t> contested) {
+    // The languages of the line's words: the words both readings share
+    // once, and each stretch of words either reading makes around the
+    // places they differ once, in the reading that holds more of a
+    // language's. A word the text ends in may be cut short.
+    std::array<std::size_t, kLanguageCount> counts{};
+    const std::size_t size = std::min(a.size(), b.size());
+    const auto touches = [&](std::size_t start, std::size_t end) {
+        const auto at = std::lower_bound(contested.begin(), contested.end(), start == 0 ? 0 : start - 1);
+        return at != contested.end() && *at <= end;
+    };
+    const auto lookUp = [&](std::u16string_view text, std::size_t start, std::size_t end) -> std::uint32_t {
+        if (end >= size || end - start > kLongestWord) return 0;
+        return languagesOf(smallWord(text.substr(start, end - start)));
+    };
+    for (std::size_t k = from; k < to;) {
+        if (!wordCharacter(a[k]) && !wordCharacter(b[k])) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < to && (wordCharacter(a[end]) || wordCharacter(b[end]))) ++end;
+        const bool differ = touches(k, end);
+        std::array<std::size_t, kLanguageCount> most{};
+        for (const std::u16string_view text : {a, b}) {
+            if (!differ && text.data() == b.data()) break;
+            std::array<std::size_t, kLanguageCount> own{};
+            for (std::size_t start = k; start < end;) {
+                if (!wordCharacter(text[start])) {
+                    ++start;
+                    continue;
+                }
+                std::size_t stop = start;
+                while (stop < end && wordCharacter(text[stop])) ++stop;
+                // A piece of a word that the other reading makes one word
+                // of, beside where they differ, is a word only of three
+                // letters or more ("e" of "sve¾e").
+                const bool piece = differ && stop - start < kShortestPiece &&
+                                   std::none_of(contested.begin(), contested.end(),
+                                                [&](std::size_t place) { return place >= start && place < stop; });
+                const std::uint32_t found = piece ? 0 : lookUp(text, start, stop);
+                for (std::size_t language = 0; language < kLanguageCount; ++language)
+                    own[language] += (found >> language) & 1;
+                start = stop;
+            }
+            for (std::size_t language = 0; language < kLanguageCount; ++language)
+                most[language] = std::max(most[language], own[language]);
+        }
+        for (std::size_t language = 0; language < kLanguageCount; ++language) counts[language] += most[language];
+        k = end;
+    }
+    const std::size_t most = *std::max_element(counts.begin(), counts.end());
+    // The line's language: of those whose common words it holds nearly as
+    // many as the most, the one whose words and whose letters in one of the
+    // readings tell most (a Portuguese note's "lição" and "está" outweigh
+    // the "casa" it shares with Spanish); none where its words are too few
+    // to tell, and then the letters tell only where the words they make are
+    // words, and only against a sign.
+    std::vector<std::size_t> languages;
+    for (std::size_t k = 0; k < kLanguageCount; ++k)
+        if (most >= kTellingWords && counts[k] != 0 && counts[k] + kNearlyAsMany >= most) languages.push_back(k);
+    if (languages.empty()) languages.push_back(kLanguageCount);
+    struct Said {
+        std::ptrdiff_t a = 0, b = 0, told = 0;
+        // Letters of each reading nothing shows to be letters of words, where
+        // the other reads a sign.
+        std::size_t untoldA = 0, untoldB = 0;
+    };
+    std::vector<Said> said;
+    std::ptrdiff_t fittest = std::numeric_limits<std::ptrdiff_t>::min();
+    for (const std::size_t language : languages) {
+        Said one;
+        for (const std::size_t k : contested) {
+            Fit fitA = letterFit(a, k, b[k], charsetA, language), fitB = letterFit(b, k, a[k], charsetB, language);
+            // Where no language is told, the letters a language holds tell
+            // only against what stands where no letter or sign does: not
+            // against another letter, a sign in its place or an apostrophe,
+            // whose shapes are weighed apart.
+            if (language == kLanguageCount) {
+                const auto free = [&](std::u16string_view text, std::size_t at) {
+                    return !u_isalpha(text[at]) && text[at] != kApostrophe && !signPlaced(text, at);
+                };
+                if (!free(b, k)) fitA.said = std::min(fitA.said, 0);
+                if (!free(a, k)) fitB.said = std::min(fitB.said, 0);
+            }
+            one.a += fitA.said;
+            one.b += fitB.said;
+            one.untoldA += fitA.untold && !u_isalpha(b[k]) && signPlaced(b, k);
+            one.untoldB += fitB.untold && !u_isalpha(a[k]) && signPlaced(a, k);
+        }
+        one.told = std::max(one.a, one.b) + std::ptrdiff_t(language < kLanguageCount ? counts[language] : 0);
+        fittest = std::max(fittest, one.told);
+        said.push_back(one);
+    }
+    // Languages that tell as much must agree; where the letters tell
+    // nothing, a letter nothing shows to be one loses to a sign, which every
+    // language writes ("Groceries—milk", not "Groceriesómilk").
+    const auto agreed = [&](auto difference) {
+        std::ptrdiff_t verdict = 0;
+        bool forA = false, forB = false, neither = false;
+        for (const Said& one : said) {
+            if (one.told != fittest) continue;
+            const std::ptrdiff_t d = difference(one);
+            forA = forA || d > 0;
+            forB = forB || d < 0;
+            neither = neither || d == 0;
+            if (verdict == 0 || std::abs(d) < std::abs(verdict)) verdict = d;
+        }
+        return forA + forB + neither == 1 ? int(verdict) : 0;
+    };
+    return {agreed([](const Said& one) { return one.a - one.b; }),
+            agreed([](const Said& one) { return std::ptrdiff_t(one.untoldB) - std::ptrdiff_t(one.untoldA); })};
+}
+
+}  // namespace
+
+WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
+                          std::string_view charsetB) {
+    const std::size_t size = std::min(a.size(), b.size());
+    // The places where the readings differ, so many at most.
+    std::vector<std::size_t> contested;
+    for (std::size_t k = 0; k < size && contested.size() < kMostWeighed; ++k)
+        if (a[k] != b[k]) contested.push_back(k);
+    // A reading with a hole or a control character where they differ is
+    // weighed by its signs, not by its words.
+    const auto hole = [](char16_t c) { return c == 0xFFFD || (c >= 0x80 && c <= 0x9F); };
+    for (const std::size_t k : contested)
+        if (hole(a[k]) || hole(b[k])) return {};
+    WordsVerdict verdict;
+    // Line by line: a heading may be of another language than the line
+    // under it.
+    for (std::size_t first = 0; first < contested.size();) {
+        std::size_t from = contested[first], to = from;
+        while (from > 0 && a[from - 1] != u'\n') --from;
+        while (to < size && a[to] != u'\n') ++to;
+        std::size_t last = first;
+        while (last < contested.size() && contested[last] < to) ++last;
+        const WordsVerdict line =
+            lineVerdict(a, charsetA, b, charsetB, from, to, std::span(contested).subspan(first, last - first));
+        verdict.fit += line.fit;
+        verdict.unproven += line.unproven;
+        first = last;
+    }
+    return verdict;
 }
 
 }  // namespace folivo::encoding

@@ -1,7 +1,8 @@
-// Which Western language a note's words are written in, told by the words
-// each language writes most, and what that language makes of the one byte
-// that Windows code pages read as the apostrophe "’" and Mac OS Roman as
-// "í".
+// Which language a note's words are written in, told by the words each
+// language writes most, and what that language makes of the bytes that one
+// code page reads as a sign and another as a letter: the one byte that
+// Windows code pages read as the apostrophe "’" and Mac OS Roman as "í",
+// and every such byte of two readings of a note.
 #pragma once
 
 #include <string_view>
@@ -32,5 +33,27 @@ ApostropheOrLetter apostropheOrLetter(std::u16string_view text);
 // none ("Mart’n"), though it may begin with what looks like an elided word
 // ("D’az").
 bool commonWithApostrophe(std::u16string_view word, bool elided);
+
+// How two readings of one note, a character for each byte in the same
+// place, read as words of the language each line's words are written in (a
+// heading may be of another language than the line under it): above zero
+// where `a` reads better, below where `b` does, zero where the words do not
+// tell. `fit`: where the readings differ, a letter counts against its
+// reading where no word is written so, a capital inside a word of small
+// letters ("ÇÊmerciÊÈ"), a letter of another script beside a Latin one, or
+// one the language does not write in a word that is no name ("noonóbring"
+// in an English note, "EntryŁ5"), and for it where the language writes it
+// and its words hold it so ("reunión"); signs, and a name's letters, tell
+// nothing. `unproven`: where that tells nothing, a letter nothing shows to
+// be one of a word loses to a sign that stands in its place in the other
+// reading ("Groceries—milk", not "Groceriesómilk"). The first places where
+// the readings differ are weighed, so many at most; linear in the readings'
+// length.
+struct WordsVerdict {
+    int fit = 0;
+    int unproven = 0;
+};
+WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
+                          std::string_view charsetB);
 
 }  // namespace folivo::encoding

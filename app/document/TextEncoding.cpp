@@ -644,6 +644,8 @@ std::uint8_t placesOf(UChar32 c) {
     if (c == 0xB7) return kTrailing | kByNeighbours;
     if (c == 0x5F3 || c == 0x5F4) return kByNeighbours;
     if (c == 0x200C || c == 0x200D) return kByNeighbours;
+    // A dash between words parts them as a blank does ("Entry—£5").
+    if (c == 0x2013 || c == 0x2014) return kBlankHere;
     switch (u_charType(c)) {
         case U_SPACE_SEPARATOR:
             return kBlankHere;
@@ -1398,10 +1400,11 @@ std::size_t imperativesInZte(std::u16string_view text) {
 // The code pages of desktops and the ISO charset that write Central
 // European languages. ISO-8859-16 gives the same languages' letters, many of
 // them in other places, and is written far less: where its reading and one
-// of these read alike, the words as a whole do not give it the tie, as a
-// short list of everyday words holds more of one letter than another by
-// chance (Croatian "Bilješke" in ISO-8859-2 is no "Bilječke", though the
-// list holds "liječnik" and no word in "ješ").
+// of these read alike, the words as a whole give it the tie only where they
+// read clearly better, as a short list of everyday words holds more of one
+// letter than another by chance ("Večera kod Marka" and "Štednja za ljeto"
+// in ISO-8859-16 are no "Vešera" and "Śtednja", but "Bilješke sa sastanka"
+// in ISO-8859-2 is no "Bilječke", though the list holds "liječnik").
 bool centralEuropean(std::string_view charset) {
     return charset == "windows-1250" || charset == "ISO-8859-2";
 }
@@ -1473,17 +1476,26 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             counted = true;
             if (signs > bestSigns) continue;
         }
+        std::u16string text;
+        appendDecoded(text, head, *table);
+        // Then the words of the note's language, where they tell: the letters
+        // a reading makes that the language does not write, or that its
+        // words hold (see wordsVerdict).
+        const WordsVerdict words =
+            best && !bestContends ? wordsVerdict(text, charset, best->text, best->charset) : WordsVerdict{};
+        const int verdict = words.fit != 0 ? words.fit : signs == bestSigns ? words.unproven : 0;
+        if (verdict < 0) continue;
+        // A reading the words tell is better wins without more ado.
+        const bool told = verdict > 0;
         // On as many signs, the letters, then the oddity, each counted only
         // until the reading is no better than the best so far, or to a tie,
         // which the words as a whole may break.
-        const bool lastResort = charset == "macintosh";
-        const bool tie = best && !bestContends && signs == bestSigns;
+        const bool lastResort = charset == "macintosh" && !told;
+        const bool tie = best && !bestContends && signs == bestSigns && !told;
         const bool family = tie && !lastResort && oneFamily(charset, best->charset);
-        const std::size_t enough = signs < bestSigns ? std::numeric_limits<std::size_t>::max()
-                                   : tie             ? bestOddity + 1
-                                                     : bestOddity;
-        std::u16string text;
-        appendDecoded(text, head, *table);
+        const std::size_t enough = signs < bestSigns || told ? std::numeric_limits<std::size_t>::max()
+                                   : tie                     ? bestOddity + 1
+                                                             : bestOddity;
         std::size_t breadth = 0;
         std::size_t odd = letterPairCost(text, charset, enough, &breadth);
         if (odd >= enough) continue;
@@ -1492,7 +1504,8 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // same as the best's (Windows-1254's of a German text is
         // Windows-1252's) has the best's, and breaks no tie.
         const bool same = best && !bestContends && text == best->text;
-        if (!same && !counted && signsInWords(sample, characters) > bestSigns) continue;
+        if (!same && !counted && !told && signsInWords(sample, characters) > bestSigns) continue;
+        if (told && !counted) signs = signsInWords(sample, characters);
         const std::size_t plain = same ? bestPlainOddity : oddity(text, enough - odd);
         odd += plain;
         if (odd >= enough || (same && odd == bestOddity)) continue;
@@ -1507,7 +1520,6 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // the code page of desktops counting thrice its ISO sibling; then to
         // Mac OS Roman where it makes more letters of words.
         std::optional<WordFit> fit;
-        if (tie && odd == bestOddity && charset == "ISO-8859-16" && centralEuropean(best->charset)) continue;
         if (tie && odd == bestOddity) {
             // Signs where texts write them tell first: guillemets around
             // words ("«a casa amarela»") are no Slovak "Ťa … amarelať".
@@ -1516,15 +1528,19 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             if (placed == bestPlaced) {
                 fit = fitOf(text, charset);
                 if (!bestFit) bestFit = fitOf(best->text, best->charset);
-                const std::size_t margin = family ? kClearFitInFamily : kClearFit;
+                // ISO-8859-16 takes a tie from the code pages more write
+                // the same languages in only where its words read clearly
+                // better.
+                const bool lessWritten = charset == "ISO-8859-16" && centralEuropean(best->charset);
+                const std::size_t margin = family && !lessWritten ? kClearFitInFamily : kClearFit;
                 if (bestFit->betterThan(*fit, margin)) continue;
                 const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
                 const std::size_t bestImperatives =
                     family ? imperativesInZte(std::u16string_view(best->text).substr(0, kWeighedCharacters)) : 0;
-                const bool wider =
-                    family && (imperatives != bestImperatives
-                                   ? imperatives > bestImperatives
-                                   : breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset));
+                const bool wider = family && !lessWritten &&
+                                   (imperatives != bestImperatives ? imperatives > bestImperatives
+                                                                   : breadth * desktopWeight(charset) >
+                                                                         bestBreadth * desktopWeight(best->charset));
                 if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
             }
         }
@@ -1641,8 +1657,9 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
         else
             ++i;
         // A sign that wants a word after it may open a number as well ("the
-        // ’90s", "the ‘80s", "“2024” was").
-        if (waiting && !letter(c) && !(c >= '0' && c <= '9')) return false;
+        // ’90s", "the ‘80s", "“2024” was"), or a bracket that opens one
+        // ("“(see attached)”").
+        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[') return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation that ends a word ("question,’", "Friday?”").
         // German closes with "“" what it opens with "„", after a digit too
@@ -1657,9 +1674,10 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
                                !(i - 1 < bytes.size() && byteAt(bytes, i - 1) == 0xA0);
         telling = telling || (c >= 0x80 && !idleSpace);
         latinSpacesOnly = latinSpacesOnly && (c < 0x80 || (i - 1 < bytes.size() && byteAt(bytes, i - 1) == 0xA0));
-        waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
-                  (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
-                  !(guillemets && guillemet(c) && besideWord(text, i - 1));
+        waiting =
+            (waiting && (c == '(' || c == '[')) || (c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
+                                                    (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
+                                                    !(guillemets && guillemet(c) && besideWord(text, i - 1)));
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
         // An apostrophe between letters joins an elision to its word.
@@ -1672,7 +1690,10 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
             wordBeyond = wordBeyond || c >= 0x80;
             wordMixed = wordMixed || (c >= 0x80 && writtenScript(c) != USCRIPT_LATIN);
         } else {
-            allInWords = allInWords && (wordAscii || !wordBeyond) && !wordMixed && c < 0x80;
+            // A dash between two words joins them as typed ("café—the").
+            const bool joiningDash =
+                (U_GET_GC_MASK(c) & U_GC_PD_MASK) != 0 && letter(previous) && i < text.size() && letter(text[i]);
+            allInWords = allInWords && (wordAscii || !wordBeyond) && !wordMixed && (c < 0x80 || joiningDash);
             wordAscii = wordBeyond = wordMixed = false;
         }
         previous = c;
