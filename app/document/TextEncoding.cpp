@@ -3,6 +3,7 @@
 
 #include "app/document/LetterPairs.h"
 #include "app/document/NoteLanguage.h"
+#include "app/document/WideCharsets.h"
 #include "base/Unicode.h"
 
 #include <unicode/uchar.h>
@@ -1359,10 +1360,12 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
 // reading, and a bounded cost.
 constexpr std::size_t kWeighedCharacters = 4096;
 
-// A charset's reading of the sample.
+// A charset's reading of the sample, and what it costs besides what its
+// words cost.
 struct Reading {
     std::string charset;
     std::u16string text;
+    std::size_t cost = 0;
 };
 
 // How much better the words of a reading must read as a whole to break a
@@ -1443,7 +1446,8 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         const std::u16string_view text = contender.text;
         const std::size_t signs = signsInWords(text);
         const std::size_t odd = letterPairCost(text.substr(0, kWeighedCharacters), contender.charset) +
-                                oddity(text, std::numeric_limits<std::size_t>::max(), contender.charset.empty());
+                                oddity(text, std::numeric_limits<std::size_t>::max(), contender.charset.empty()) +
+                                contender.cost;
         if (best && (signs > bestSigns || (signs == bestSigns && odd >= bestOddity))) continue;
         best = std::move(contender);
         bestSigns = signs;
@@ -1773,7 +1777,8 @@ std::optional<std::u16string> decodeWide(std::string_view bytes, const std::stri
 // well-formed sequence of UTF-8 beyond ASCII; they are a legacy text when
 // its reading makes them letters of words ("Caf\xE9"), else damage ("a \x92
 // b").
-std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Census& census, bool few) {
+std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Census& census, bool few,
+                                         const std::optional<WideReading>& common) {
     const std::vector<Guess> guesses = detectorGuesses(sample);
     const std::optional<std::string> sure = sureGuess(guesses);
     // Chinese, Japanese and Korean charsets make well-formed UTF-8 of many
@@ -1785,9 +1790,16 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     // its own characters read right. Where fewer but a quarter are, its
     // reading, with the replacement characters of the rest, is weighed
     // beside the others; where fewer still, they are chance.
-    if (!wide && census.mostlyWellFormed()) return std::nullopt;
+    if (!wide && !common && census.mostlyWellFormed()) return std::nullopt;
+    // Each costs its characters that are not the commonest, twice, as an
+    // odd letter of a word costs: a few words of Cyrillic are no Chinese
+    // for two characters of theirs that Chinese writes.
     std::vector<Reading> contenders;
-    if (wide) {
+    if (common) {
+        if (std::optional<std::u16string> text = decodeWide(sample, common->charset))
+            contenders.push_back({common->charset, std::move(*text), 2 * common->uncommon});
+    }
+    if (wide && (!common || common->charset != *sure)) {
         if (std::optional<std::u16string> text = decodeWide(sample, *sure))
             contenders.push_back({*sure, std::move(*text)});
     }
@@ -1929,8 +1941,13 @@ Encoding judgeText(std::string_view bytes) {
     // well-formed among them by chance ("PÄŤ VECÍ", whose "ÄŤ" of
     // Windows-1250 is the UTF-8 of "č"): their readings are weighed.
     const bool mostlyForeign = census.wellFormedWide != 0 && !census.mostlyWellFormed();
-    if (census.illFormed >= kLeastForeignBytes || few || mostlyForeign) {
-        if (std::optional<std::string> charset = legacyCharset(foreign, census, few))
+    // A short note of Chinese, Japanese or Korean may be told by its
+    // characters, most of them the commonest of its language's ("购物清单"),
+    // where ICU's detector is not sure of it; whose bytes may well make
+    // well-formed UTF-8 ("회의록" in EUC-KR holds "ȸ" and "Ƿ").
+    const std::optional<WideReading> common = few ? std::nullopt : commonWideCharset(foreign);
+    if (census.illFormed >= kLeastForeignBytes || few || mostlyForeign || common) {
+        if (std::optional<std::string> charset = legacyCharset(foreign, census, few, common))
             return Encoding{Form::legacy, 0, false, std::move(*charset)};
     }
     return Encoding{Form::utf8, 0, false, {}};
