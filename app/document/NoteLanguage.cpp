@@ -50,7 +50,7 @@ constexpr Language kLanguages[] = {
      "than first been call who its now find long down day did get come made may yes please thanks meeting "
      "tomorrow today week back soon our us here just ask bring need don’t it’s i’m i’ll we’ll you’re they’re "
      "can’t won’t isn’t doesn’t didn’t that’s there’s let’s he’s she’s what’s who’s i’ve we’ve you’ve i’d "
-     "she’d he’d they’ve wasn’t aren’t couldn’t wouldn’t shouldn’t ma’am o’clock y’all ’til ’em -’s -’t "
+     "she’d he’d they’ve wasn’t aren’t couldn’t wouldn’t shouldn’t ma’am o’clock o’ y’all ’til ’em -’s -’t "
      "-’ll -’re -’ve -’d -’m and just also after before again still only very well good new old last next off "
      "over under why where then want know think tell try help start stop open close keep leave take give put "
      "let send read check fix pick free late early morning afternoon evening night tonight noon lunch dinner "
@@ -84,7 +84,7 @@ constexpr Language kLanguages[] = {
     {Kind::apostrophe, u"àèéìòù",
      "il lo la i gli le di a da in con su per tra fra e è che non un uno una del della dei delle al alla nel "
      "nella sono ho hai ha abbiamo siamo anche come più ma se perché ci ne mi ti si questo questa quello "
-     "molto tutto tutti grazie domani oggi sempre ancora già vado va andare fare faccio posso "
+     "molto tutto tutti grazie domani oggi sempre nota ancora già vado va andare fare faccio posso "
      "può voglio vuole sera settimana bene c’è dov’è com’è quest’- dell’- all’- nell’- sull’- "
      "dall’- un’- po’ c’era c’erano"},
     // Welsh
@@ -113,20 +113,20 @@ constexpr Language kLanguages[] = {
      "muchos poco ella estar estas algo nosotros mi mis tú te ti tu tus ellas vosotros os está están estoy "
      "estamos ayer hoy mañana aquí así allí ahí oí leí reí fui vi dijo día días había tenía hacía casa "
      "gracias hace hacer hago voy va vamos van tengo tiene tienes tenemos puedo puede quiero quiere "
-     "sabe veo dice llega llegó viene vengo hora tarde noche semana bien"},
+     "sabe veo dice llega llegó viene vengo hora tarde noche semana bien nota"},
     // Portuguese
     {Kind::letter, u"áâãàçéêíóôõú",
      "o a os as de do da dos das em no na nos nas um uma uns umas e é que não se por para com mais mas como "
      "ao aos à às ele ela eles elas eu tu você nós seu sua seus suas meu minha isso isto este esta esse essa "
      "muito também já foi está estão ser ter tem há quando onde até sem sobre entre depois ainda hoje ontem "
      "amanhã aqui aí ali saí caí país dia chegou obrigado obrigada vou vai vamos tenho posso pode quero "
-     "quer sei sabe faz fazer hora tarde noite semana bem"},
+     "quer sei sabe faz fazer hora tarde noite semana bem nota"},
     // Galician
     {Kind::letter, u"áéíóúñü",
      "o a os as de do da dos das en no na nos nas un unha e é que non se por para con máis mais pero como ao "
      "aos á ás el ela eles elas eu ti nós seu súa meu miña isto iso este esta moi tamén xa foi está estou son "
      "ser ter ten hai cando onde ata sen sobre entre despois aínda hoxe onte mañá aquí aí alí saín imos vou "
-     "fun grazas vai teño podo quero sei fai facer hora tarde noite semana ben"},
+     "fun grazas vai teño podo quero sei fai facer hora tarde noite semana ben nota"},
     // Irish
     {Kind::letter, u"áéíóú",
      "an na agus is ar ag a le i sa leis don do de go gur nach níl tá bhí beidh sé sí siad mé tú muid sibh é "
@@ -145,7 +145,7 @@ constexpr Language kLanguages[] = {
     {Kind::both, u"àçèéíïòóúü",
      "el la els les de del i a en que un una per amb no es és al com més però seu seva ja o aquest aquesta "
      "quan molt sense sobre també me fins hi ha on qui des tot tots jo tu ell ella nosaltres vosaltres ells "
-     "elles meu meva això allò aquí així avui demà ahir què"},
+     "elles meu meva això allò aquí així avui demà ahir què nota"},
     // The languages of the other Latin code pages, and Finnish and Estonian,
     // whose words tell a note of theirs from a Western one.
     // Finnish
@@ -558,19 +558,21 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
 
 // The least count of a note's common words of one language that tells the
 // language, a word being common in several; the languages with nearly as
-// many weighed beside it; and the places where two readings differ that
-// are weighed, at most.
-constexpr std::size_t kTellingWords = 2, kNearlyAsMany = 2, kMostWeighed = 64, kShortestPiece = 3;
+// many weighed beside it; the places where two readings differ that are
+// weighed, at most; and the letters of the shortest word in question that
+// tells a language.
+constexpr std::size_t kTellingWords = 2, kNearlyAsMany = 2, kMostWeighed = 64, kShortestTellingWord = 3;
 
 // What the words of the line of two readings from `from` to `to` tell of
 // them, at the places `contested` where they differ (see wordsVerdict).
 WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
                          std::string_view charsetB, std::size_t from, std::size_t to,
                          std::span<const std::size_t> contested) {
-    // The languages of the line's words: the words both readings share
-    // once, and each stretch of words either reading makes around the
-    // places they differ once, in the reading that holds more of a
-    // language's. A word the text ends in may be cut short.
+    // The languages of the line's other words, where the readings do not
+    // differ; of the words in question, each stretch of them counts once,
+    // read either way, and only words of three letters or more: a short
+    // word tells no language of itself ("oí" is Spanish and "o’" English of
+    // one byte; "più" is Italian). A word the text ends in may be cut short.
     std::array<std::size_t, kLanguageCount> counts{};
     const std::size_t size = std::min(a.size(), b.size());
     const auto touches = [&](std::size_t start, std::size_t end) {
@@ -588,33 +590,23 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
         }
         std::size_t end = k;
         while (end < to && (wordCharacter(a[end]) || wordCharacter(b[end]))) ++end;
-        const bool differ = touches(k, end);
-        std::array<std::size_t, kLanguageCount> most{};
-        for (const std::u16string_view text : {a, b}) {
-            if (!differ && text.data() == b.data()) break;
-            std::array<std::size_t, kLanguageCount> own{};
-            for (std::size_t start = k; start < end;) {
-                if (!wordCharacter(text[start])) {
-                    ++start;
-                    continue;
+        if (!touches(k, end)) {
+            const std::uint32_t found = lookUp(a, k, end);
+            for (std::size_t language = 0; language < kLanguageCount; ++language)
+                counts[language] += (found >> language) & 1;
+        } else {
+            std::uint32_t found = 0;
+            for (const std::u16string_view text : {a, b}) {
+                for (std::size_t start = k; start < end;) {
+                    std::size_t stop = start;
+                    while (stop < end && wordCharacter(text[stop])) ++stop;
+                    if (stop - start >= kShortestTellingWord) found |= lookUp(text, start, stop);
+                    start = stop + 1;
                 }
-                std::size_t stop = start;
-                while (stop < end && wordCharacter(text[stop])) ++stop;
-                // A piece of a word that the other reading makes one word
-                // of, beside where they differ, is a word only of three
-                // letters or more ("e" of "sve¾e").
-                const bool piece = differ && stop - start < kShortestPiece &&
-                                   std::none_of(contested.begin(), contested.end(),
-                                                [&](std::size_t place) { return place >= start && place < stop; });
-                const std::uint32_t found = piece ? 0 : lookUp(text, start, stop);
-                for (std::size_t language = 0; language < kLanguageCount; ++language)
-                    own[language] += (found >> language) & 1;
-                start = stop;
             }
             for (std::size_t language = 0; language < kLanguageCount; ++language)
-                most[language] = std::max(most[language], own[language]);
+                counts[language] += (found >> language) & 1;
         }
-        for (std::size_t language = 0; language < kLanguageCount; ++language) counts[language] += most[language];
         k = end;
     }
     const std::size_t most = *std::max_element(counts.begin(), counts.end());

@@ -1022,14 +1022,25 @@ std::size_t contraction(std::u16string_view text, std::size_t at, ApostropheOrLe
 // many words with "¿" ("їх"), and a search on from each would be quadratic.
 std::size_t lettersInWords(std::u16string_view text) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
-    const ApostropheOrLetter language =
-        text.find(u'\u2019') == std::u16string_view::npos ? ApostropheOrLetter::unknown : apostropheOrLetter(text);
+    // The language of the words of the line an apostrophe stands on: a
+    // heading may be of another language than the lines under it.
+    ApostropheOrLetter language = ApostropheOrLetter::unknown;
+    std::size_t lineEnd = 0;
     std::size_t count = 0;
     UChar32 previous = ' ';
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
-        if (c == 0x2019) count += contraction(text, i - 1, language);
+        if (c == 0x2019) {
+            if (i > lineEnd) {
+                std::size_t lineStart = text.rfind(u'\n', i - 1);
+                lineStart = lineStart == std::u16string_view::npos ? 0 : lineStart + 1;
+                lineEnd = std::min(text.find(u'\n', i - 1), text.size());
+                // With its line break: only the text's last word may be cut.
+                language = apostropheOrLetter(text.substr(lineStart, lineEnd + 1 - lineStart));
+            }
+            count += contraction(text, i - 1, language);
+        }
         // A capital after a small letter, or one that begins two capitals
         // before small letters, is no letter of a word as words are written
         // ("GeldÉ", "ÒBack": Windows-1252's reading of Mac OS Roman's

@@ -429,6 +429,45 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"windows-1256", "# اجتماع يوم الخميس"},
         // Persian joins no letters where it writes a joiner.
         {"windows-1256", "# يادداشت\u200Cهاي جلسه"},
+        // Signs of Windows-1252 that Mac OS Roman reads as letters no word
+        // of the note's language holds ("noonóbring", "itís"), or
+        // Windows-1250 as a letter of no English word ("Ł5"); where the
+        // words do not tell, the code page more write ("Groceriesómilk").
+        {"windows-1252", "# Lunch at noon—bring a plate."},
+        {"windows-1252", "# Call me tonight—it’s urgent"},
+        {"windows-1252", "# Das Treffen—falls es stattfindet—ist morgen."},
+        {"windows-1252", "# Tickets at the door—entry—£5 each."},
+        {"windows-1252", "# Groceries—milk, bread, eggs."},
+        {"windows-1252", "# Meet at the café—the one by the station"},
+        {"windows-1252 macintosh", "# He wrote “(see attached)”"},
+        // Welsh writes "ê", not Windows-1250's "ę".
+        {"windows-1252", "# Dewch i’r gêm"},
+        // An "o’" of English is no "oí" of Spanish, though Spanish words hold
+        // "í" there.
+        {"windows-1252", "# A cup o’ tea"},
+        // Guards: a dash of Windows-1252 beside a word that holds a letter
+        // beyond ASCII, and Mac OS Roman's letters between letters of
+        // Spanish words.
+        {"windows-1252", "# Sevilla—Córdoba en tren"},
+        {"macintosh", "# La reunión es mañana"},
+        // Mac OS Roman's signs that Windows-1252 reads as capitals beside
+        // words and Windows-1250 as "Ł", its no-break spaces as French sets
+        // them and as an indent, and "í" in a word of its own.
+        {"macintosh", "# Tickets cost £12—children free."},
+        {"macintosh", "# Die Miete—850 €—ist am Ersten fällig."},
+        {"macintosh", "# Elle a répondu «\u00A0merci\u00A0» à tous"},
+        {"macintosh", "# Rendez-vous à 10\u00A0h"},
+        {"macintosh", "# Notes\n\n\u00A0\u00A0\u00A0Lunch at noon—bring a plate."},
+        {"macintosh", "# Químic"},
+        {"macintosh", "# Nota: oír"},
+        // Chinese, Japanese and Korean notes of a heading or two.
+        {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
+        {"Big5", "# 購物清單"},
+        {"Shift_JIS EUC-JP", "# 買い物リスト"},
+        {"Shift_JIS EUC-JP", "# 家計簿"},
+        {"Shift_JIS EUC-JP", "# 会議メモ"},
+        {"EUC-KR", "# 장보기 목록\n\n우유, 빵, 계란"},
+        {"EUC-KR", "# 회의록"},
     };
     std::vector<EncodedFile> files;
     for (const ShortNote& note : notes) {

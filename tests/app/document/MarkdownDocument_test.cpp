@@ -260,6 +260,14 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // telling letter is "š", which ISO-8859-16 reads as "č".
         {"macintosh", "Ma\x96\x87 imos \x87 feira.\n", "Mañá imos á feira.\n"},
         {"ISO-8859-2", "Bilje\xB9ke sa sastanka\n", "Bilješke sa sastanka\n"},
+        // ISO-8859-16's Croatian where its words read clearly better than
+        // ISO-8859-2's "Śtednja", "Kljuš" and "Vešera".
+        {"ISO-8859-16", "\xA6tednja za ljeto\n", "Štednja za ljeto\n"},
+        {"ISO-8859-16", "Klju\xB9 je kod susjeda\n", "Ključ je kod susjeda\n"},
+        {"ISO-8859-16",
+         "# Ve\xB9"
+         "era kod Marka\n",
+         "# Večera kod Marka\n"},
         // Mac OS Roman's trade mark after a word, euro sign beside a number
         // and dash between blanks, which Windows-1252 reads as "ª", "Û" and
         // "Ñ".
@@ -345,6 +353,18 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "\u00A0 first point\n\u00A0 \u00A0 second point\n"},
         {"UTF-8", "a \x9A b\n", "a \uFFFD b\n"},
         {"UTF-8", "a \xCA b\n", "a \uFFFD b\n"},
+        // 0xA0 is the no-break space beside no ASCII letter too: between the
+        // groups of a number, in a table cell among numbers, alone in a
+        // heading.
+        {"windows-1252",
+         "1\xA0"
+         "000\xA0"
+         "000\n",
+         "1\u00A0"
+         "000\u00A0"
+         "000\n"},
+        {"windows-1252", "| 10 | 20 |\n|---|---|\n| 30 | \xA0 |\n", "| 10 | 20 |\n|---|---|\n| 30 | \u00A0 |\n"},
+        {"windows-1252", "# \xA0\n", "# \u00A0\n"},
         // Bytes of a sequence cut short that make no letters of a word stay
         // damage.
         {"UTF-8", "Cost 30 \xE2\x82 today\n", "Cost 30 \uFFFD today\n"},
