@@ -96,8 +96,9 @@ bool repairUtf8(std::string_view b, std::string* out) {
 // bytes other than ASCII that holds ill-formed bytes counts as ill-formed
 // whole when no fewer of its bytes are ill-formed than well-formed, when the
 // letters and marks of its well-formed sequences are not letters of one
-// script, when it touches an ASCII letter and they are not Latin, or when
-// it makes a small letter go on from two capitals: those sequences are bytes
+// script, when it touches an ASCII letter and they are not Latin, when it
+// makes a small letter go on from two capitals, or when one of them is a
+// character Unicode has not assigned: those sequences are bytes
 // of another charset that happen to make UTF-8 ("ЧЁ" of Windows-1251 is the
 // UTF-8 of "ר", "ÓŁ" of Windows-1250 that of "ӣ" in "ŻÓŁTY", "ÄŤ" that of
 // "č" in "DEVÄŤ", ISO-8859-5 capitals make Greek letters, "µ" and combining
@@ -155,6 +156,9 @@ Utf8Census utf8Census(std::string_view b) {
                              (inCapitals && i == runStart && u_islower(c) && c != 0xDF);
                     script = own;
                 }
+                // A character Unicode has not assigned is in no text ("を払"
+                // of Shift-JIS makes U+15942).
+                chance = chance || u_charType(c) == U_UNASSIGNED;
                 run.wellFormedWide += length;
                 i += length;
             }
@@ -1498,7 +1502,8 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // words hold (see wordsVerdict).
         const WordsVerdict words =
             best && !bestContends ? wordsVerdict(text, charset, best->text, best->charset) : WordsVerdict{};
-        const int verdict = words.fit != 0 ? words.fit : signs == bestSigns ? words.unproven : 0;
+        const int said = words.fit != 0 ? words.fit : signs == bestSigns ? words.unproven : 0;
+        const int verdict = signs < bestSigns ? std::max(said, 0) : said;
         if (verdict < 0) continue;
         // A reading the words tell is better wins without more ado.
         const bool told = verdict > 0;
@@ -1956,7 +1961,7 @@ Encoding judgeText(std::string_view bytes) {
     // characters, most of them the commonest of its language's ("购物清单"),
     // where ICU's detector is not sure of it; whose bytes may well make
     // well-formed UTF-8 ("회의록" in EUC-KR holds "ȸ" and "Ƿ").
-    const std::optional<WideReading> common = few ? std::nullopt : commonWideCharset(foreign);
+    const std::optional<WideReading> common = commonWideCharset(foreign);
     if (census.illFormed >= kLeastForeignBytes || few || mostlyForeign || common) {
         if (std::optional<std::string> charset = legacyCharset(foreign, census, few, common))
             return Encoding{Form::legacy, 0, false, std::move(*charset)};

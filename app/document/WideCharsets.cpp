@@ -159,14 +159,19 @@ struct Commonness {
 std::optional<Commonness> commonness(std::u16string_view text, Language language) {
     const Lists& all = lists();
     Commonness counted;
-    std::size_t hangul = 0;
-    for (const char16_t c : text) {
+    std::size_t hangul = 0, glued = 0;
+    const auto asciiLetter = [&](std::size_t k) {
+        return k < text.size() && (text[k] | 0x20) >= u'a' && (text[k] | 0x20) <= u'z';
+    };
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
         if (c < 0x80) continue;
         // Punctuation of the language's own, and full-width forms.
         if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E)) continue;
         UErrorCode status = U_ZERO_ERROR;
         const UScriptCode script = uscript_getScript(c, &status);
         ++counted.characters;
+        glued += (k > 0 && asciiLetter(k - 1)) || asciiLetter(k + 1);
         switch (script) {
             case USCRIPT_HAN:
                 if (language == Language::simplified) counted.common += listed(all.simplified, c);
@@ -196,6 +201,11 @@ std::optional<Commonness> commonness(std::u16string_view text, Language language
         }
     }
     if (language == Language::korean && hangul == 0) return std::nullopt;
+    // Its characters stand among each other and beside blanks and signs,
+    // seldom glued to Latin letters as those do that a Latin text makes of
+    // a letter beyond ASCII and the letter after it ("Ren" and a character
+    // of Windows-1252's "Renée").
+    if (glued * 3 > counted.characters) return std::nullopt;
     return counted;
 }
 

@@ -463,6 +463,11 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
         {"Big5", "# 購物清單"},
+        // Two characters whose second bytes are ASCII, a byte or two beyond
+        // ASCII as a few stray bytes are; bytes that make UTF-8 of a
+        // character Unicode has not assigned ("を払").
+        {"Big5", "# 洗車"},
+        {"Shift_JIS", "# 家賃を払う"},
         {"Shift_JIS EUC-JP", "# 買い物リスト"},
         {"Shift_JIS EUC-JP", "# 家計簿"},
         {"Shift_JIS EUC-JP", "# 会議メモ"},
