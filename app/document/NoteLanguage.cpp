@@ -97,14 +97,14 @@ constexpr Language kLanguages[] = {
     // Swedish
     {Kind::apostrophe, u"åäöé",
      "och att det som en på är av för med till den har de inte om ett han men var jag sig från vi så kan man "
-     "när hon också efter eller nu där vid mot ska kommer får vara hade alla mycket här då bara blir upp vad "
+     "när hon också efter eller nu där vid mot ska kommer får vara hade alla mycket här då bara blir upp vad kr "
      "vill hur mer går i dag imorgon"},
     // Danish and Norwegian
     {Kind::apostrophe, u"æøåé",
      "og i det at en den til er som på de med han af for ikke der var mig sig men et har om vi min havde "
      "ham hun nu over da fra du ud sin dem os op man hans hvor eller hvad skal selv her alle vil blev kunne "
      "ind når være dog noget ville jo deres efter ned skulle denne end dette mit også under have dig og jeg "
-     "meg ikkje ikke kan du hva hvor å"},
+     "meg ikkje ikke kan du hva hvor å kr"},
     // Spanish
     {Kind::letter, u"áéíóúñü",
      "el la los las de del y a en que un una por con no se su para es al lo como más pero sus le ya o este sí "
@@ -413,18 +413,20 @@ bool latinLetter(char16_t c) {
 struct Fit {
     int said = 0;
     bool untold = false;
+    // The other reading has a dash there between two words.
+    bool joined = false;
 };
 
 Fit letterFit(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset,
               std::size_t language) {
     const char16_t c = text[at];
     if (c < 0x80) return {};
-    const bool told = language < kLanguageCount;
     if (c == kApostrophe) {
         // An apostrophe in a common word ("ma’am", "don’t", "dell’anno").
         const auto [start, end] = wordAround(text, at);
         const std::uint32_t languages = wordWithApostrophe(smallWord(text.substr(start, end - start)));
-        return {(told ? (languages >> language) & 1 : languages != 0) ? 1 : 0, false};
+        const bool common = language < kLanguageCount ? ((languages >> language) & 1) != 0 : languages != 0;
+        return {common ? 1 : 0};
     }
     const bool mark = (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
     if (!u_isalpha(c) && !mark) return {};
@@ -440,7 +442,7 @@ Fit letterFit(std::u16string_view text, std::size_t at, char16_t other, std::str
         const bool besideLatin =
             (at > 0 && latinLetter(text[at - 1])) || (at + 1 < text.size() && latinLetter(text[at + 1]));
         const bool alone = (at == 0 || !isLetter(at - 1)) && (at + 1 == text.size() || !isLetter(at + 1));
-        return {besideLatin || (told && alone) ? -1 : 0, false};
+        return {besideLatin || (language < kLanguageCount && alone) ? -1 : 0};
     }
     const auto [start, end] = wordAround(text, at);
     // Its letters, and whether any is small.
@@ -458,20 +460,34 @@ Fit letterFit(std::u16string_view text, std::size_t at, char16_t other, std::str
         // else.
         std::size_t next = at + 1;
         while (next < end && !u_isalpha(text[next])) ++next;
-        if (at != first || (next < end && !u_islower(text[next]))) return {-1, true};
+        if (at != first || (next < end && !u_islower(text[next]))) return {-1, true, true};
     }
     // Nor does a word whose capital follows a small letter hold any letter
     // as a word of a language does ("ëQuotedí").
     for (std::size_t k = start + 1; k < end; ++k)
-        if (u_isupper(text[k]) && u_islower(text[k - 1])) return {0, true};
-    // A capitalised word, after a blank or what opens words; unless the
-    // other reading has a dash there between two words ("Fridayópay" of
-    // "Friday—pay").
+        if (u_isupper(text[k]) && u_islower(text[k - 1])) return {0, true, true};
+    // Whether the other reading has a dash there between two words, as
+    // typed ("Friday—pay" for "Fridayópay"): of three letters or more on
+    // each side, or a common word of two of the language, or of any where
+    // none is told ("Montag—um", not "jalape–os").
+    // The pieces on each side go on through a word's hyphens
+    // ("Mam-gu—blodau").
+    const auto inPiece = [&](std::size_t k) {
+        return u_isalpha(text[k]) ||
+               (text[k] == u'-' && k > 0 && k + 1 < text.size() && u_isalpha(text[k - 1]) && u_isalpha(text[k + 1]));
+    };
     std::size_t left = 0, right = 0;
-    while (left < at - start && u_isalpha(text[at - left - 1])) ++left;
-    while (at + 1 + right < end && u_isalpha(text[at + 1 + right])) ++right;
-    const bool joined =
-        (U_GET_GC_MASK(other) & U_GC_PD_MASK) != 0 && left >= 2 && right >= 2 && std::max(left, right) >= 4;
+    while (left < kLongestWord && at > left && inPiece(at - left - 1)) ++left;
+    while (right < kLongestWord && at + 1 + right < text.size() && inPiece(at + 1 + right)) ++right;
+    const bool told = language < kLanguageCount;
+    const auto piece = [&](std::size_t from, std::size_t length) {
+        if (length >= 3) return true;
+        const std::uint32_t languages = length == 2 ? languagesWriting(smallWord(text.substr(from, length))) : 0;
+        return told ? ((languages >> language) & 1) != 0 : languages != 0;
+    };
+    const bool joined = (U_GET_GC_MASK(other) & U_GC_PD_MASK) != 0 && piece(at - left, left) && piece(at + 1, right);
+    // A capitalised word, after a blank or what opens words, unless it is
+    // two so joined.
     const bool opens =
         start == 0 ||
         std::u16string_view(u" \t\n\r\u00A0([{\"'\u201C\u2018\u00AB\u201E\u00BF\u00A1-/").find(text[start - 1]) !=
@@ -479,10 +495,20 @@ Fit letterFit(std::u16string_view text, std::size_t at, char16_t other, std::str
     const bool capitalised = letters >= 2 && capitals == 1 && u_isupper(text[first]) && opens && !joined;
     // A word the text begins or ends in may be cut short.
     const bool cut = start == 0 || end == text.size();
-    const char16_t letter = char16_t(u_tolower(c));
     const std::u16string word = smallWord(text.substr(start, end - start));
-    if (told && kLanguages[language].letters.find(letter) == std::u16string_view::npos)
-        return {capitalised || cut ? 0 : -1, !capitalised};
+    const auto writes = [&](char16_t x) {
+        return latinLetter(x) &&
+               (x < 0x80 || kLanguages[language].letters.find(char16_t(u_tolower(x))) != std::u16string_view::npos);
+    };
+    if (told && !writes(c)) {
+        // Against a letter the language writes, or as the letter that joins
+        // two words; a word of another language that holds the letter so is
+        // one taken from it, as a name is ("a cup at the cafetería"), and one
+        // that holds it as no word does may be too ("jalapeños").
+        const bool borrowed = letters >= 3 && wordsHoldLetter(word, at - start, charset);
+        const bool wrong = (writes(other) || joined) && !capitalised && !cut && !borrowed;
+        return {wrong ? -1 : 0, !capitalised && !borrowed, joined};
+    }
     bool held = false;
     if (told && ((languagesWriting(word) >> language) & 1)) {
         held = true;
@@ -491,11 +517,11 @@ Fit letterFit(std::u16string_view text, std::size_t at, char16_t other, std::str
         // no language is told, the letters of a short word too.
         held = (!told && languagesWriting(word) != 0) || wordsHoldLetter(word, at - start, charset);
     }
-    if (held) return {1, false};
+    if (held) return {1, false, joined};
     // A letter that joins two words where the other reading has a dash is
     // not told by its pairs, which are those of two words' edges
     // ("paraguasóva").
-    return {0, !capitalised && !(told && !joined && pairsHoldLetter(word, at - start, charset))};
+    return {0, !capitalised && !(told && !joined && pairsHoldLetter(word, at - start, charset)), joined};
 }
 
 // Whether the sign at `at` stands where texts write it: a dash between
@@ -645,8 +671,15 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
             }
             one.a += fitA.said;
             one.b += fitB.said;
-            one.untoldA += fitA.untold && !u_isalpha(b[k]) && signPlaced(b, k);
-            one.untoldB += fitB.untold && !u_isalpha(a[k]) && signPlaced(a, k);
+            // A dash between letters stands where it joins two words, not
+            // inside one.
+            const auto against = [&](std::u16string_view other, const Fit& fit) {
+                const bool inside = (U_GET_GC_MASK(other[k]) & U_GC_PD_MASK) != 0 && k > 0 && k + 1 < other.size() &&
+                                    u_isalpha(other[k - 1]) && u_isalpha(other[k + 1]);
+                return fit.untold && !u_isalpha(other[k]) && signPlaced(other, k) && (!inside || fit.joined);
+            };
+            one.untoldA += against(b, fitA);
+            one.untoldB += against(a, fitB);
         }
         one.told = std::max(one.a, one.b) + std::ptrdiff_t(language < kLanguageCount ? counts[language] : 0);
         fittest = std::max(fittest, one.told);
@@ -655,7 +688,7 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
     // Languages that tell as much must agree; where the letters tell
     // nothing, a letter nothing shows to be one loses to a sign, which every
     // language writes ("Groceries—milk", not "Groceriesómilk").
-    const auto agreed = [&](auto difference) {
+    const auto agreed = [&](auto difference, bool silentAgrees) {
         std::ptrdiff_t verdict = 0;
         bool forA = false, forB = false, neither = false;
         for (const Said& one : said) {
@@ -664,12 +697,14 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
             forA = forA || d > 0;
             forB = forB || d < 0;
             neither = neither || d == 0;
-            if (verdict == 0 || std::abs(d) < std::abs(verdict)) verdict = d;
+            if (d != 0 && (verdict == 0 || std::abs(d) < std::abs(verdict))) verdict = d;
         }
-        return forA + forB + neither == 1 ? int(verdict) : 0;
+        return forA != forB && (silentAgrees || !neither) ? int(verdict) : 0;
     };
-    return {agreed([](const Said& one) { return one.a - one.b; }),
-            agreed([](const Said& one) { return std::ptrdiff_t(one.untoldB) - std::ptrdiff_t(one.untoldA); })};
+    // Where the letters tell nothing, a language that does not tell the
+    // sign from the letter either leaves it to those that do.
+    return {agreed([](const Said& one) { return one.a - one.b; }, false),
+            agreed([](const Said& one) { return std::ptrdiff_t(one.untoldB) - std::ptrdiff_t(one.untoldA); }, true)};
 }
 
 }  // namespace

@@ -450,6 +450,10 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // Spanish words.
         {"windows-1252", "# Sevilla—Córdoba en tren"},
         {"macintosh", "# La reunión es mañana"},
+        // Guards: words of other languages among English ones keep their
+        // letters in Mac OS Roman, not Windows-1252's dashes.
+        {"macintosh", "# Get jalapeños for the party."},
+        {"macintosh", "# We need more crème brûlée."},
         // Mac OS Roman's signs that Windows-1252 reads as capitals beside
         // words and Windows-1250 as "Ł", its no-break spaces as French sets
         // them and as an indent, and "í" in a word of its own.
