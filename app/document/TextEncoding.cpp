@@ -1799,8 +1799,9 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     const std::optional<std::string> sure = sureGuess(guesses);
     // Chinese, Japanese and Korean charsets make well-formed UTF-8 of many
     // of their characters by chance: a sure guess of one is weighed first,
-    // and wins a tie. A guess on a byte or two is no guess.
-    const bool wide = sure && !singleByte(*sure) && !few;
+    // and wins a tie. A guess on a byte or two is no guess, nor one on a
+    // few characters that are not its language's (see plausibleWideGuess).
+    const bool wide = sure && !singleByte(*sure) && !few && plausibleWideGuess(sample, *sure);
     // UTF-8 that a few bytes of another charset got into, which the
     // detector may well name: most of its bytes beyond ASCII are UTF-8, and
     // its own characters read right. Where fewer but a quarter are, its

@@ -213,16 +213,43 @@ std::optional<Commonness> commonness(std::u16string_view text, Language language
 // one in two are common ones.
 constexpr std::size_t kLeastCharacters = 2;
 
+bool common(const Commonness& counted) {
+    return counted.common >= kLeastCharacters && counted.common * 2 >= counted.characters;
+}
+
+// The characters of a text beyond which the detector's byte counts tell its
+// charset surely.
+constexpr std::size_t kFewCharacters = 64;
+
+// Whether the bytes beyond ASCII are those of a few characters at most: a
+// short note's, read whole, where a longer text's sample is pieces cut
+// anywhere.
+bool few(std::string_view bytes) {
+    return std::size_t(std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) <
+           2 * kFewCharacters;
+}
+
 }  // namespace
 
+bool plausibleWideGuess(std::string_view bytes, std::string_view charset) {
+    const auto known = std::find_if(kWideCharsets.begin(), kWideCharsets.end(),
+                                    [&](const WideCharset& wide) { return charset == wide.name; });
+    if (known == kWideCharsets.end() || !few(bytes)) return true;
+    const std::optional<std::u16string> text = strictly(bytes, known->name);
+    if (!text) return false;
+    const std::optional<Commonness> counted = commonness(*text, known->language);
+    return counted && (counted->characters >= kFewCharacters || common(*counted));
+}
+
 std::optional<WideReading> commonWideCharset(std::string_view bytes) {
+    if (!few(bytes)) return std::nullopt;
     std::optional<WideReading> best;
     Commonness most;
     for (const WideCharset& charset : kWideCharsets) {
         const std::optional<std::u16string> text = strictly(bytes, charset.name);
         if (!text) continue;
         const std::optional<Commonness> counted = commonness(*text, charset.language);
-        if (!counted || counted->common < kLeastCharacters || counted->common * 2 < counted->characters) continue;
+        if (!counted || !common(*counted)) continue;
         // More common characters, then fewer characters for the bytes.
         if (best && (counted->common < most.common ||
                      (counted->common == most.common && counted->characters >= most.characters)))

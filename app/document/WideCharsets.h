@@ -11,7 +11,9 @@
 namespace folivo::encoding {
 
 // The charset of two bytes a character (GB18030, Big5, Shift_JIS, EUC-JP or
-// EUC-KR) whose reading of `bytes` is wholly characters of its language,
+// EUC-KR) whose reading of `bytes`, a short note's of a few characters (a
+// longer text's charset the byte counts of ICU's detector tell), is wholly
+// characters of its language,
 // Chinese characters, kana and Hangul, its punctuation and ASCII, at least
 // half of them among the characters that language writes most; where
 // several are, the one with the most such. Nothing where none reads so.
@@ -22,5 +24,12 @@ struct WideReading {
     std::size_t uncommon = 0;
 };
 std::optional<WideReading> commonWideCharset(std::string_view bytes);
+
+// Whether ICU's detector's guess of one of these charsets may hold: where
+// its reading is a few characters of its language, most of them common ones
+// (a short Ukrainian list in KOI8-U is no Chinese of GB18030); always for a
+// longer text, whose byte counts the detector weighs surely, and for other
+// charsets.
+bool plausibleWideGuess(std::string_view bytes, std::string_view charset);
 
 }  // namespace folivo::encoding

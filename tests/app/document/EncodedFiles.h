@@ -477,6 +477,8 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"Shift_JIS EUC-JP", "# 会議メモ"},
         {"EUC-KR", "# 장보기 목록\n\n우유, 빵, 계란"},
         {"EUC-KR", "# 회의록"},
+        // A few Cyrillic words that ICU's detector takes for Chinese.
+        {"KOI8-U", "# На вечерю\n\nйогурт\nкартопля"},
     };
     std::vector<EncodedFile> files;
     for (const ShortNote& note : notes) {
@@ -676,6 +678,12 @@ inline std::vector<EncodedFile> encodedFiles() {
          "b\x82\xB5\x8D\x87\x82\xA2\x82\xDC\x82\xB5\x82\xBD\x81"
          "B\n",
          "メモ"},
+        // Longer notes, whose samples are pieces cut anywhere in a character.
+        {"GBK of many lines",
+         encodedIn("GBK", repeatedText("# 项目笔记\n\n今天我们讨论了本周的工作计划。明天下午三点开会。\n", 200)),
+         "项目笔记"},
+        {"Shift-JIS of many lines",
+         encodedIn("Shift_JIS", repeatedText("# メモ\n\n今日は今週の作業計画について話し合いました。\n", 200)), "メモ"},
 
         // UTF-16 and UTF-32, with a byte-order mark and without.
         {"UTF-16LE with a mark", utf16Bytes(u"# Caf\u00E9\n", true, true), "Caf\u00E9"},
