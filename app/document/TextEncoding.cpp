@@ -1431,7 +1431,10 @@ bool centralEuropean(std::string_view charset) {
 // the sample made otherwise, such as that of UTF-8 with its damage
 // replaced), first, then of the candidates, charsets of one byte a
 // character, in order. Every reading is judged by one measure: first the
-// signs it puts in words (see signsInWords), then its cost, its oddity and
+// signs it puts in words (see signsInWords), then, beside the best so far,
+// what the other words of each line tell of the letters and signs they
+// differ in (see wordsVerdict: a reading it tells against is set aside only
+// beside one with as many signs in words), then its cost, its oddity and
 // the cost of its words' letters (see letterPairCost), which tells apart
 // code pages that make letters of one script of the same bytes (KOI8-R's
 // capitals are Windows-1251's small letters). A tie goes to the reading

@@ -47,16 +47,18 @@ inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
 // sequences make no more than half of the bytes other than ASCII but a quarter,
 // the reading of UTF-8 with its damage replaced is weighed beside the others.
 // Otherwise a legacy charset: of a Chinese, Japanese or Korean one ICU's
-// detector is sure of, and the charsets of one byte a character of the
+// detector is sure of, or whose reading of a short note is its language's
+// commonest characters, and the charsets of one byte a character of the
 // detector's guesses, those of desktops, KOI8-U, ISO-8859-5, ISO-8859-15,
 // ISO-8859-16 and Mac OS Roman, the one whose reading looks most like words:
 // the fewest signs in words where no text writes them (a fraction, a micro
 // sign, an invisible format mark, a letter of another script; a control
-// character outweighing every other), then the letters, pairs of letters and
-// words of one letter as the languages written in that charset use them, the
-// words of a mostly English text each in its own. The charset is judged on a
-// bounded sample of the stretches of bytes other than ASCII, drawn from the
-// whole file.
+// character outweighing every other), then what the other words of a line
+// tell of the letters and signs two readings differ in, then the letters,
+// pairs of letters and words of one letter as the languages written in that
+// charset use them, the words of a mostly English text each in its own. The
+// charset is judged on a bounded sample of the stretches of bytes other
+// than ASCII, drawn from the whole file.
 Encoding judge(std::string_view bytes);
 
 // The bytes of the text: without the byte-order mark and the NUL tail.
