@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -212,8 +214,12 @@ constexpr std::size_t kLanguageCount = std::size(kLanguages);
 static_assert(kLanguageCount <= 32);
 
 // Each word of every list with the mask of the languages that write it,
-// sorted by word.
-using Words = std::vector<std::pair<std::u16string, std::uint32_t>>;
+// hashed for a look-up of each word of a note in each of its readings.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view word) const { return std::hash<std::u16string_view>{}(word); }
+};
+using Words = std::unordered_map<std::u16string, std::uint32_t, WordHash, std::equal_to<>>;
 
 Words buildWords() {
     Words words;
@@ -230,19 +236,11 @@ Words buildWords() {
                 word += char16_t(c);
                 continue;
             }
-            if (!word.empty()) words.push_back({word, std::uint32_t(1) << k});
+            if (!word.empty()) words[word] |= std::uint32_t(1) << k;
             word.clear();
         }
     }
-    std::sort(words.begin(), words.end());
-    Words merged;
-    for (auto& [word, mask] : words) {
-        if (!merged.empty() && merged.back().first == word)
-            merged.back().second |= mask;
-        else
-            merged.push_back({std::move(word), mask});
-    }
-    return merged;
+    return words;
 }
 
 // Built on first use; read-only afterwards.
@@ -253,9 +251,8 @@ const Words& words() {
 
 std::uint32_t languagesWriting(std::u16string_view word) {
     const Words& all = words();
-    const auto at = std::lower_bound(all.begin(), all.end(), word,
-                                     [](const auto& entry, std::u16string_view w) { return entry.first < w; });
-    return at != all.end() && at->first == word ? at->second : 0;
+    const auto at = all.find(word);
+    return at != all.end() ? at->second : 0;
 }
 
 constexpr char16_t kApostrophe = 0x2019, kI = 0xED;
@@ -396,20 +393,6 @@ bool latinLetter(char16_t c) {
     return u_isalpha(c) && uscript_getScript(c, &status) == USCRIPT_LATIN;
 }
 
-// What the character at `at` of a reading says of that reading, in the
-// language `language` (the index of one, or none where the words do not
-// tell), `other` standing there in the other reading. `said`: -1 where no
-// word of the note is written so: a letter or mark of another script
-// beside a Latin letter ("Bjِrn", "اتmerci"), a capital inside a word of
-// small letters ("ÇÊmerciÊÈ", "SevillaÑC"), a letter the language does not
-// write in a word of small letters ("noonóbring", "itís"); 1 where the
-// language writes the letter and its words hold it so, a common word of it
-// or letters its words are made of ("reunión", "información"); else 0, as
-// for signs, which every language writes, and for a capitalised word's
-// letters, as a name of any language has them ("Call Martín", "Björn’s
-// flat"). `untold`: a Latin letter nothing shows to be one of a word:
-// neither of a name, nor of the words of a language, nor paired as the
-// told language's words pair it ("hóen" of "h—en"; "contestó" is Spanish).
 struct Fit {
     int said = 0;
     bool untold = false;
@@ -417,41 +400,65 @@ struct Fit {
     bool joined = false;
 };
 
-Fit letterFit(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset,
-              std::size_t language) {
+// What a character of a reading is whatever the language: looked at once
+// for each place, then weighed in each language the words may tell.
+struct Shape {
+    enum class Kind : std::uint8_t { other, apostrophe, stranger, latin };
+    Kind kind = Kind::other;
+    // A fit that no language changes (a capital inside a word).
+    std::optional<Fit> fixed;
+    // The languages whose common words the word is.
+    std::uint32_t languages = 0;
+    // A letter of another script beside a Latin one, or alone.
+    bool besideLatin = false, alone = false;
+    // A Latin letter, and what stands in the other reading.
+    char16_t letter = 0, other = 0;
+    std::size_t letters = 0;
+    bool capitalised = false, cut = false, dash = false;
+    // The pieces on each side where the other reading has a dash: of three
+    // letters or more, or else the languages whose word of two letters each
+    // is.
+    bool longLeft = false, longRight = false;
+    std::uint32_t leftLanguages = 0, rightLanguages = 0;
+    // Whether the words of some language hold the letter so, and pair it
+    // so.
+    bool held = false, paired = false;
+};
+
+Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset) {
+    Shape shape;
     const char16_t c = text[at];
-    if (c < 0x80) return {};
+    if (c < 0x80) return shape;
     if (c == kApostrophe) {
-        // An apostrophe in a common word ("ma’am", "don’t", "dell’anno").
         const auto [start, end] = wordAround(text, at);
-        const std::uint32_t languages = wordWithApostrophe(smallWord(text.substr(start, end - start)));
-        const bool common = language < kLanguageCount ? ((languages >> language) & 1) != 0 : languages != 0;
-        return {common ? 1 : 0};
+        shape.kind = Shape::Kind::apostrophe;
+        shape.languages = wordWithApostrophe(smallWord(text.substr(start, end - start)));
+        return shape;
     }
     const bool mark = (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
-    if (!u_isalpha(c) && !mark) return {};
+    if (!u_isalpha(c) && !mark) return shape;
     // The micro sign, the florin and the spacing circumflex and tilde are
     // letters to Unicode and signs in a text.
-    if (c == 0xB5 || c == 0x192 || (U_GET_GC_MASK(c) & U_GC_LM_MASK) != 0) return {};
+    if (c == 0xB5 || c == 0x192 || (U_GET_GC_MASK(c) & U_GC_LM_MASK) != 0) return shape;
     if (!latinLetter(c)) {
-        // Beside a Latin letter, or alone among the words of a Latin
-        // language.
         const auto isLetter = [&](std::size_t k) {
             return u_isalpha(text[k]) || (U_GET_GC_MASK(text[k]) & U_GC_M_MASK) != 0;
         };
-        const bool besideLatin =
+        shape.kind = Shape::Kind::stranger;
+        shape.besideLatin =
             (at > 0 && latinLetter(text[at - 1])) || (at + 1 < text.size() && latinLetter(text[at + 1]));
-        const bool alone = (at == 0 || !isLetter(at - 1)) && (at + 1 == text.size() || !isLetter(at + 1));
-        return {besideLatin || (language < kLanguageCount && alone) ? -1 : 0};
+        shape.alone = (at == 0 || !isLetter(at - 1)) && (at + 1 == text.size() || !isLetter(at + 1));
+        return shape;
     }
+    shape.kind = Shape::Kind::latin;
     const auto [start, end] = wordAround(text, at);
     // Its letters, and whether any is small.
-    std::size_t first = end, letters = 0, capitals = 0;
+    std::size_t first = end, capitals = 0;
     bool small = false;
     for (std::size_t k = start; k < end; ++k) {
         if (!u_isalpha(text[k])) continue;
         first = std::min(first, k);
-        ++letters;
+        ++shape.letters;
         capitals += u_isupper(text[k]) != 0;
         small = small || u_islower(text[k]);
     }
@@ -460,68 +467,110 @@ Fit letterFit(std::u16string_view text, std::size_t at, char16_t other, std::str
         // else.
         std::size_t next = at + 1;
         while (next < end && !u_isalpha(text[next])) ++next;
-        if (at != first || (next < end && !u_islower(text[next]))) return {-1, true, true};
+        if (at != first || (next < end && !u_islower(text[next]))) shape.fixed = Fit{-1, true, true};
     }
     // Nor does a word whose capital follows a small letter hold any letter
     // as a word of a language does ("ëQuotedí").
-    for (std::size_t k = start + 1; k < end; ++k)
-        if (u_isupper(text[k]) && u_islower(text[k - 1])) return {0, true, true};
-    // Whether the other reading has a dash there between two words, as
-    // typed ("Friday—pay" for "Fridayópay"): of three letters or more on
-    // each side, or a common word of two of the language, or of any where
-    // none is told ("Montag—um", not "jalape–os").
-    // The pieces on each side go on through a word's hyphens
-    // ("Mam-gu—blodau").
-    const auto inPiece = [&](std::size_t k) {
-        return u_isalpha(text[k]) ||
-               (text[k] == u'-' && k > 0 && k + 1 < text.size() && u_isalpha(text[k - 1]) && u_isalpha(text[k + 1]));
-    };
-    std::size_t left = 0, right = 0;
-    while (left < kLongestWord && at > left && inPiece(at - left - 1)) ++left;
-    while (right < kLongestWord && at + 1 + right < text.size() && inPiece(at + 1 + right)) ++right;
+    for (std::size_t k = start + 1; k < end && !shape.fixed; ++k)
+        if (u_isupper(text[k]) && u_islower(text[k - 1])) shape.fixed = Fit{0, true, true};
+    if (shape.fixed) return shape;
+    // Where the other reading has a dash: the pieces of the word on each
+    // side, through its hyphens ("Mam-gu—blodau").
+    shape.dash = (U_GET_GC_MASK(other) & U_GC_PD_MASK) != 0;
+    if (shape.dash) {
+        const auto inPiece = [&](std::size_t k) {
+            return u_isalpha(text[k]) || (text[k] == u'-' && k > 0 && k + 1 < text.size() && u_isalpha(text[k - 1]) &&
+                                          u_isalpha(text[k + 1]));
+        };
+        std::size_t left = 0, right = 0;
+        while (left < kLongestWord && at > left && inPiece(at - left - 1)) ++left;
+        while (right < kLongestWord && at + 1 + right < text.size() && inPiece(at + 1 + right)) ++right;
+        shape.longLeft = left >= 3;
+        shape.longRight = right >= 3;
+        if (left == 2) shape.leftLanguages = languagesWriting(smallWord(text.substr(at - 2, 2)));
+        if (right == 2) shape.rightLanguages = languagesWriting(smallWord(text.substr(at + 1, 2)));
+    }
+    shape.capitalised =
+        shape.letters >= 2 && capitals == 1 && u_isupper(text[first]) &&
+        (start == 0 ||
+         std::u16string_view(u" \t\n\r\u00A0([{\"'\u201C\u2018\u00AB\u201E\u00BF\u00A1-/").find(text[start - 1]) !=
+             std::u16string_view::npos);
+    // A word the text begins or ends in may be cut short.
+    shape.cut = start == 0 || end == text.size();
+    shape.letter = c;
+    shape.other = other;
+    const std::u16string word = smallWord(text.substr(start, end - start));
+    shape.languages = languagesWriting(word);
+    if (shape.letters >= 2) {
+        shape.held = wordsHoldLetter(word, at - start, charset);
+        shape.paired = pairsHoldLetter(word, at - start, charset);
+    }
+    return shape;
+}
+
+// What the character shaped so says of its reading in the language
+// `language` (the index of one, or none where the words do not tell).
+// `said`: -1 where no word of the note is written so: a letter or mark of
+// another script beside a Latin letter ("Bjِrn", "اتmerci"), a capital inside
+// a word of small letters ("ÇÊmerciÊÈ", "SevillaÑC"), a letter the language
+// does not write against one it does ("gęm" for Welsh "gêm") or joining two
+// words that the other reading's dash parts ("noonóbring"); 1 where the
+// language writes the letter and its words hold it so, a common word of it
+// or letters its words are made of ("reunión", "información"), and for an
+// apostrophe in a common word ("ma’am"); else 0, as for signs, which every
+// language writes, and for a capitalised word's letters, as a name of any
+// language has them ("Call Martín", "Björn’s flat"), or a word another
+// language holds so, as borrowed ("a cup at the cafetería"). `untold`: a
+// Latin letter nothing shows to be one of a word: neither of a name, nor of
+// the words of a language, nor paired as the told language's words pair it
+// ("hóen" of "h—en"; "contestó" is Spanish).
+Fit fitIn(const Shape& shape, std::size_t language) {
     const bool told = language < kLanguageCount;
-    const auto piece = [&](std::size_t from, std::size_t length) {
-        if (length >= 3) return true;
-        const std::uint32_t languages = length == 2 ? languagesWriting(smallWord(text.substr(from, length))) : 0;
+    const auto ofLanguage = [&](std::uint32_t languages) {
         return told ? ((languages >> language) & 1) != 0 : languages != 0;
     };
-    const bool joined = (U_GET_GC_MASK(other) & U_GC_PD_MASK) != 0 && piece(at - left, left) && piece(at + 1, right);
-    // A capitalised word, after a blank or what opens words, unless it is
-    // two so joined.
-    const bool opens =
-        start == 0 ||
-        std::u16string_view(u" \t\n\r\u00A0([{\"'\u201C\u2018\u00AB\u201E\u00BF\u00A1-/").find(text[start - 1]) !=
-            std::u16string_view::npos;
-    const bool capitalised = letters >= 2 && capitals == 1 && u_isupper(text[first]) && opens && !joined;
-    // A word the text begins or ends in may be cut short.
-    const bool cut = start == 0 || end == text.size();
-    const std::u16string word = smallWord(text.substr(start, end - start));
+    switch (shape.kind) {
+        case Shape::Kind::other:
+            return {};
+        case Shape::Kind::apostrophe:
+            return {ofLanguage(shape.languages) ? 1 : 0};
+        case Shape::Kind::stranger:
+            return {shape.besideLatin || (told && shape.alone) ? -1 : 0};
+        case Shape::Kind::latin:
+            break;
+    }
+    if (shape.fixed) return *shape.fixed;
+    // Whether the other reading's dash parts two words there, as typed
+    // ("Friday—pay" for "Fridayópay"): of three letters or more on each side,
+    // or a common word of two of the language, of any where none is told
+    // ("Montag—um", not "jalape–os").
+    const bool joined = shape.dash && (shape.longLeft || ofLanguage(shape.leftLanguages)) &&
+                        (shape.longRight || ofLanguage(shape.rightLanguages));
+    // A capitalised word, after a blank or what opens words, unless it is two
+    // so joined.
+    const bool capitalised = shape.capitalised && !joined;
     const auto writes = [&](char16_t x) {
         return latinLetter(x) &&
                (x < 0x80 || kLanguages[language].letters.find(char16_t(u_tolower(x))) != std::u16string_view::npos);
     };
-    if (told && !writes(c)) {
+    if (told && !writes(shape.letter)) {
         // Against a letter the language writes, or as the letter that joins
         // two words; a word of another language that holds the letter so is
         // one taken from it, as a name is ("a cup at the cafetería"), and one
         // that holds it as no word does may be too ("jalapeños").
-        const bool borrowed = letters >= 3 && wordsHoldLetter(word, at - start, charset);
-        const bool wrong = (writes(other) || joined) && !capitalised && !cut && !borrowed;
+        const bool borrowed = shape.letters >= 3 && shape.held;
+        const bool wrong = (writes(shape.other) || joined) && !capitalised && !shape.cut && !borrowed;
         return {wrong ? -1 : 0, !capitalised && !borrowed, joined};
     }
-    bool held = false;
-    if (told && ((languagesWriting(word) >> language) & 1)) {
-        held = true;
-    } else if (letters >= (told ? 2 : 3)) {
-        // A letter alone is a word of too many languages to tell, and where
-        // no language is told, the letters of a short word too.
-        held = (!told && languagesWriting(word) != 0) || wordsHoldLetter(word, at - start, charset);
-    }
+    // A letter alone is a word of too many languages to tell, and where no
+    // language is told, the letters of a short word too.
+    const bool held = (told && ofLanguage(shape.languages)) ||
+                      (shape.letters >= (told ? 2 : 3) && (ofLanguage(shape.languages) || shape.held));
     if (held) return {1, false, joined};
     // A letter that joins two words where the other reading has a dash is
     // not told by its pairs, which are those of two words' edges
     // ("paraguasóva").
-    return {0, !capitalised && !(told && !joined && pairsHoldLetter(word, at - start, charset)), joined};
+    return {0, !capitalised && !(told && !joined && shape.paired), joined};
 }
 
 // Whether the sign at `at` stands where texts write it: a dash between
@@ -587,7 +636,7 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
 // many weighed beside it; the places where two readings differ that are
 // weighed, at most; and the letters of the shortest word in question that
 // tells a language.
-constexpr std::size_t kTellingWords = 2, kNearlyAsMany = 2, kMostWeighed = 64, kShortestTellingWord = 3;
+constexpr std::size_t kTellingWords = 2, kNearlyAsMany = 2, kMostWeighed = 16, kShortestTellingWord = 3;
 
 // What the words of the line of two readings from `from` to `to` tell of
 // them, at the places `contested` where they differ (see wordsVerdict).
@@ -654,10 +703,15 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
     };
     std::vector<Said> said;
     std::ptrdiff_t fittest = std::numeric_limits<std::ptrdiff_t>::min();
+    std::vector<std::pair<Shape, Shape>> shapes;
+    shapes.reserve(contested.size());
+    for (const std::size_t k : contested)
+        shapes.emplace_back(shapeAt(a, k, b[k], charsetA), shapeAt(b, k, a[k], charsetB));
     for (const std::size_t language : languages) {
         Said one;
-        for (const std::size_t k : contested) {
-            Fit fitA = letterFit(a, k, b[k], charsetA, language), fitB = letterFit(b, k, a[k], charsetB, language);
+        for (std::size_t place = 0; place < contested.size(); ++place) {
+            const std::size_t k = contested[place];
+            Fit fitA = fitIn(shapes[place].first, language), fitB = fitIn(shapes[place].second, language);
             // Where no language is told, the letters a language holds tell
             // only against what stands where no letter or sign does: not
             // against another letter, a sign in its place or an apostrophe,

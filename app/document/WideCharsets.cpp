@@ -225,8 +225,10 @@ constexpr std::size_t kFewCharacters = 64;
 // short note's, read whole, where a longer text's sample is pieces cut
 // anywhere.
 bool few(std::string_view bytes) {
-    return std::size_t(std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) <
-           2 * kFewCharacters;
+    std::size_t beyond = 0;
+    for (const char c : bytes)
+        if ((c & 0x80) != 0 && ++beyond == 2 * kFewCharacters) return false;
+    return true;
 }
 
 }  // namespace
