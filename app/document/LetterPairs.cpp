@@ -140,7 +140,8 @@ Letter letterOf(UChar32 c) {
 // right reading hold few pairs outside it, those of a wrong one many. Last,
 // the words of one letter the language writes: "Л faire", Mac OS Roman's
 // "À faire" read as Windows-1251, has a word no Russian writes, and "Œudia
-// z oddelenia" one no French writes. Hebrew and Arabic are not weighed by
+// z oddelenia" one no French writes; the ordinal signs "º" and "ª" stand
+// alone after a number ("3º andar"). Hebrew and Arabic are not weighed by
 // them, their words of one letter being prefixes written apart. Then, for a
 // Latin language, common words of everyday life that hold its letters
 // beyond ASCII: the triples of letters they are made of tell apart readings
@@ -232,7 +233,7 @@ constexpr LanguageTable kLanguages[] = {
      "óg óp ót óx ód óv tú nú mú lú cú rú sú pú dú bú gú jú fú zú aú eú "
      "úa úb úc úl úm ún úr ús út úe úd úf úg úi úp añ eñ iñ oñ uñ ña ñe "
      "ñi ño ñu gü üe üi _ª ª_ _º º_",
-     "aeouy",
+     "aeouyªº",
      "más está están también además después través allí aquí así aún sí tú él mí qué cómo "
      "cuándo dónde quién cuál cuánto cuánta sábado miércoles día días mañana año años niño "
      "niña niños niñas señor señora español española españa compañero compañera compañía "
@@ -283,7 +284,7 @@ constexpr LanguageTable kLanguages[] = {
      "tú nú mú lú cú rú sú pú dú bú gú jú ân âm âr ât tâ câ râ lâ mâ nâ "
      "pâ vâ gâ bâ õe õs sõ põ mõ tõ rõ à_ _à às ôn ôm ôs ô_ tô vô pô mô "
      "nô rô cô lô xô gü qü üe üi _ª ª_ _º º_",
-     "aeoàé",
+     "aeoàéªº",
      "não são estão então também até já lá cá só mãe mães pão pães irmão irmãos irmã mão mãos "
      "cão alemão coração lição lições informação informações reunião reuniões atenção "
      "situação educação relação opção canção função questão estação ação ações eleição manhã "
@@ -322,7 +323,7 @@ constexpr LanguageTable kLanguages[] = {
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù sù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
      "tì nì vì hé né sé ré té _ª ª_ _º º_",
-     "aeioèé",
+     "aeioèéªº",
      "è perché però più già giù può così città università società età verità qualità attività "
      "libertà novità felicità lunedì martedì mercoledì giovedì venerdì caffè tè né sé cioè "
      "poiché finché affinché benché ventitré trentatré perciò ciò quaggiù lassù laggiù virtù "
@@ -634,7 +635,7 @@ constexpr LanguageTable kLanguages[] = {
      "včeraj četrtek čebula letališče rdeč črn počasi vprašanje sporočilo bolnišnica služba "
      "bilješke bilješka čestitke čevlji košara žlica nož škatla ščetka komšija komšije komšiluk "
      "komšinica hljeb šljive džezva čaršija ćuprija kašika pekmez torbica dženaza mašina sedmica "
-     "bašča težko težka težak težek težki težave težava",
+     "bašča rješenje riješiti težko težka težak težek težki težave težava",
      0, 3},
     {Script::latin, kCentral | kRomanian, "ăâîşţșț|",  // Romanian
      "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "

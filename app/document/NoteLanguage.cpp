@@ -113,7 +113,7 @@ constexpr Language kLanguages[] = {
      "porque esta entre cuando muy sin sobre también me hasta hay donde quien desde todo nos durante todos "
      "uno les ni otros ese eso ante ellos e esto mí antes unos yo otro otra él tanto esa estos mucho nada "
      "muchos poco ella estar estas algo nosotros mi mis tú te ti tu tus ellas vosotros os está están estoy "
-     "estamos ayer hoy mañana aquí así allí ahí oí leí reí fui vi dijo día días había tenía hacía casa "
+     "estamos ayer hoy mañana aquí así allí ahí oí oír leí reí fui vi dijo día días había tenía hacía casa "
      "gracias hace hacer hago voy va vamos van tengo tiene tienes tenemos puedo puede quiero quiere "
      "sabe veo dice llega llegó viene vengo hora tarde noche semana bien nota"},
     // Portuguese
@@ -263,6 +263,30 @@ bool beforeElision(char16_t c) {
     return std::u16string_view(u"aeiouyhàâáéèêíìîóòôúùû").find(c) != std::u16string_view::npos;
 }
 
+// The languages whose common word, elided, the word begins with before its
+// apostrophe at `at` (the lists write it as "dell’-"): before a vowel or "h"
+// ("qu’il", no "qu’mica"), and a word of three letters or more or a common
+// one of the language ("dell’anno", "qu’il", not "quest’es").
+std::uint32_t elidedBefore(const std::u16string& word, std::size_t at) {
+    if (at + 1 >= word.size() || !beforeElision(word[at + 1])) return 0;
+    const std::uint32_t elided = languagesWriting(word.substr(0, at + 1) + u'-');
+    const std::u16string_view rest = std::u16string_view(word).substr(at + 1);
+    return rest.size() >= 3 ? elided : elided & languagesWriting(rest);
+}
+
+// The languages whose common ending the word ends in after its last
+// apostrophe at `last` (the lists write it as "-’s"): after a word, which
+// has a vowel before its first apostrophe at `first` ("Mum’s", "I’d", not
+// the "Bhr’d" of Irish "Bhríd").
+std::uint32_t endingAfter(const std::u16string& word, std::size_t first, std::size_t last) {
+    if (last == 0 || last == std::u16string::npos) return 0;
+    const auto vowel = [](char16_t c) {
+        return std::u16string_view(u"aeiouyàâáäéèêëíìîïóòôöúùûüæœø").find(c) != std::u16string_view::npos;
+    };
+    if (!std::any_of(word.begin(), word.begin() + std::ptrdiff_t(first), vowel)) return 0;
+    return languagesWriting(u'-' + word.substr(last));
+}
+
 // The languages that write a word, small letters already. A word that
 // holds the byte read as "’" or "í" is looked up read both ways, and with
 // "’" also the pieces before and after it ("l’" of "l’été", "’s" of
@@ -274,12 +298,11 @@ std::uint32_t languagesOf(std::u16string word, std::size_t shortestElided = 0) {
     mask |= languagesWriting(word);
     std::replace(word.begin(), word.end(), kI, kApostrophe);
     mask |= languagesWriting(word);
-    // The lists write an elided word as "dell’-" and an ending as "-’s";
-    // words are elided before a vowel or "h" ("qu’il", no "qu’mica").
+    // The lists write an elided word as "dell’-" and an ending as "-’s"
+    // (see elidedBefore).
     const std::size_t first = word.find(kApostrophe), last = word.rfind(kApostrophe);
-    if (first + 1 < word.size() && first + 1 >= shortestElided && beforeElision(word[first + 1]))
-        mask |= languagesWriting(word.substr(0, first + 1) + u'-');
-    if (last > 0) mask |= languagesWriting(u'-' + word.substr(last));
+    if (first + 1 < word.size() && first + 1 >= shortestElided) mask |= elidedBefore(word, first);
+    mask |= endingAfter(word, first, last);
     return mask;
 }
 
@@ -290,9 +313,8 @@ std::uint32_t wordWithApostrophe(const std::u16string& word) {
     std::uint32_t mask = languagesWriting(word);
     const std::size_t first = word.find(kApostrophe), last = word.rfind(kApostrophe);
     if (first == std::u16string::npos) return mask;
-    if (first >= 2 && first + 1 < word.size() && beforeElision(word[first + 1]))
-        mask |= languagesWriting(word.substr(0, first + 1) + u'-');
-    if (last > 0) mask |= languagesWriting(u'-' + word.substr(last));
+    if (first >= 2 && first + 1 < word.size()) mask |= elidedBefore(word, first);
+    mask |= endingAfter(word, first, last);
     return mask;
 }
 
@@ -347,6 +369,15 @@ ApostropheOrLetter apostropheOrLetter(std::u16string_view text) {
     }
     if (apostrophe == letter) return ApostropheOrLetter::unknown;
     return apostrophe ? ApostropheOrLetter::apostrophe : ApostropheOrLetter::letter;
+}
+
+bool oneLanguageWrites(char16_t letter, char16_t other) {
+    const char16_t a = char16_t(u_tolower(letter)), b = char16_t(u_tolower(other));
+    const auto writes = [](const Language& language, char16_t c) {
+        return c < 0x80 || language.letters.find(c) != std::u16string_view::npos;
+    };
+    return std::any_of(std::begin(kLanguages), std::end(kLanguages),
+                       [&](const Language& language) { return writes(language, a) && writes(language, b); });
 }
 
 bool commonWithApostrophe(std::u16string_view word, bool elided) {
@@ -414,7 +445,7 @@ struct Shape {
     // A Latin letter, and what stands in the other reading.
     char16_t letter = 0, other = 0;
     std::size_t letters = 0;
-    bool capitalised = false, cut = false, dash = false;
+    bool capitalised = false, capitals = false, cut = false, dash = false;
     // The pieces on each side where the other reading has a dash: of three
     // letters or more, or else the languages whose word of two letters each
     // is.
@@ -490,6 +521,7 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
         if (left == 2) shape.leftLanguages = languagesWriting(smallWord(text.substr(at - 2, 2)));
         if (right == 2) shape.rightLanguages = languagesWriting(smallWord(text.substr(at + 1, 2)));
     }
+    shape.capitals = shape.letters >= 2 && capitals == shape.letters;
     shape.capitalised =
         shape.letters >= 2 && capitals == 1 && u_isupper(text[first]) &&
         (start == 0 ||
@@ -546,9 +578,10 @@ Fit fitIn(const Shape& shape, std::size_t language) {
     // ("Montag—um", not "jalape–os").
     const bool joined = shape.dash && (shape.longLeft || ofLanguage(shape.leftLanguages)) &&
                         (shape.longRight || ofLanguage(shape.rightLanguages));
-    // A capitalised word, after a blank or what opens words, unless it is two
-    // so joined.
+    // A capitalised word, after a blank or what opens words, or one in
+    // capitals, unless it is two so joined.
     const bool capitalised = shape.capitalised && !joined;
+    const bool capitals = shape.capitals && !joined;
     const auto writes = [&](char16_t x) {
         return latinLetter(x) &&
                (x < 0x80 || kLanguages[language].letters.find(char16_t(u_tolower(x))) != std::u16string_view::npos);
@@ -560,17 +593,17 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         // that holds it as no word does may be too ("jalapeños").
         const bool borrowed = shape.letters >= 3 && shape.held;
         const bool wrong = (writes(shape.other) || joined) && !capitalised && !shape.cut && !borrowed;
-        return {wrong ? -1 : 0, !capitalised && !borrowed, joined};
+        return {wrong ? -1 : 0, !capitalised && !capitals && !borrowed, joined};
     }
-    // A letter alone is a word of too many languages to tell, and where no
-    // language is told, the letters of a short word too.
-    const bool held = (told && ofLanguage(shape.languages)) ||
-                      (shape.letters >= (told ? 2 : 3) && (ofLanguage(shape.languages) || shape.held));
+    // A letter alone is a word of too many languages to tell ("à", "á"), and
+    // where no language is told, the letters of a short word too.
+    const bool held = shape.letters >= (told ? 2 : 3) && (ofLanguage(shape.languages) || shape.held);
     if (held) return {1, false, joined};
     // A letter that joins two words where the other reading has a dash is
     // not told by its pairs, which are those of two words' edges
-    // ("paraguasóva").
-    return {0, !capitalised && !(told && !joined && shape.paired), joined};
+    // ("paraguasóva"); a word in capitals is a word as a name is
+    // ("TAGESMENÜ", "QUESTÕES").
+    return {0, !capitalised && !capitals && !(told && !joined && shape.paired), joined};
 }
 
 // Whether the sign at `at` stands where texts write it: a dash between
@@ -597,17 +630,22 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     while (std::size_t(right) < text.size() && (get(right) == u' ' || get(right) == 0xA0)) ++right;
     const auto mask = U_GET_GC_MASK(c);
     if (c == 0x2019) return false;
+    // The signs of another script are that script's (Hebrew's maqaf).
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (script != USCRIPT_COMMON && script != USCRIPT_INHERITED && script != USCRIPT_LATIN) return false;
+    // The line the sign stands on.
+    std::size_t from = at, to = at;
+    while (from > 0 && text[from - 1] != u'\n') --from;
+    while (to < text.size() && text[to] != u'\n') ++to;
+    const std::u16string_view line = text.substr(from, to - from);
     if ((mask & U_GC_PD_MASK) != 0)
         return (blank(before) && blank(after)) || ((word(before) || punctuation(before)) && word(after)) ||
                (digit(get(left)) && digit(get(right)));
-    if (c == 0x2026) return word(before) || punctuation(before) || blank(after);
+    if (c == 0x2026) return word(before) || punctuation(before);
     if (c == 0xAB || c == 0xBB || c == 0x2039 || c == 0x203A || (mask & (U_GC_PI_MASK | U_GC_PF_MASK)) != 0 ||
         c == 0x201E || c == 0x201A) {
         // With its partner on its line: a quote opens and closes.
-        std::size_t from = at, to = at;
-        while (from > 0 && text[from - 1] != u'\n') --from;
-        while (to < text.size() && text[to] != u'\n') ++to;
-        const std::u16string_view line = text.substr(from, to - from);
         const auto has = [&](std::u16string_view partners) {
             return line.find_first_of(partners) != std::u16string_view::npos;
         };
@@ -624,10 +662,20 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     if ((mask & U_GC_SC_MASK) != 0) return digit(get(left)) || digit(get(right));
     if (c == 0xB0) return digit(get(left));
     if (c == 0x2022) return before == u'\n' || (blank(before) && blank(after));
+    // A mark after a word, before a blank or the punctuation that ends it.
     if (c == 0x2122 || c == 0xAE || c == 0x2020 || c == 0x2021)
-        return at >= 2 && u_isalpha(before) && u_isalpha(get(k - 2)) && !u_isalpha(after);
-    if ((mask & U_GC_ZS_MASK) != 0) return !blank(before) || !blank(after) || before == u'\n';
-    if (c == 0xBF || c == 0xA1) return u_isalpha(after) != 0;
+        return at >= 2 && u_isalpha(before) && u_isalpha(get(k - 2)) &&
+               (blank(after) || std::u16string_view(u".,;:!?").find(after) != std::u16string_view::npos);
+    // A no-break space indents a line, stands before the punctuation French
+    // sets apart and after a guillemet, and binds a number to its unit; not
+    // after a blank, nor between two letters of a word.
+    if ((mask & U_GC_ZS_MASK) != 0)
+        return at == from || before == c ||
+               (!blank(before) && (std::u16string_view(u":;?!\u00BB%\u20AC").find(after) != std::u16string_view::npos ||
+                                   before == 0xAB || digit(before) || digit(after)));
+    // "¿" and "¡" open a word that a question or exclamation ends.
+    if (c == 0xBF || c == 0xA1)
+        return u_isalpha(after) && line.find(c == 0xBF ? u'?' : u'!', at - from) != std::u16string_view::npos;
     return false;
 }
 

@@ -1026,9 +1026,11 @@ std::size_t contraction(std::u16string_view text, std::size_t at, ApostropheOrLe
 // many words with "¿" ("їх"), and a search on from each would be quadratic.
 std::size_t lettersInWords(std::u16string_view text) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
-    // The language of the words of the line an apostrophe stands on: a
-    // heading may be of another language than the lines under it.
+    // The language of the words of the line an apostrophe stands on, a
+    // heading may be of another language than the lines under it; or where
+    // they do not tell, of the whole text's.
     ApostropheOrLetter language = ApostropheOrLetter::unknown;
+    std::optional<ApostropheOrLetter> whole;
     std::size_t lineEnd = 0;
     std::size_t count = 0;
     UChar32 previous = ' ';
@@ -1042,6 +1044,10 @@ std::size_t lettersInWords(std::u16string_view text) {
                 lineEnd = std::min(text.find(u'\n', i - 1), text.size());
                 // With its line break: only the text's last word may be cut.
                 language = apostropheOrLetter(text.substr(lineStart, lineEnd + 1 - lineStart));
+                if (language == ApostropheOrLetter::unknown) {
+                    if (!whole) whole = apostropheOrLetter(text);
+                    language = *whole;
+                }
             }
             count += contraction(text, i - 1, language);
         }
@@ -1427,6 +1433,103 @@ bool centralEuropean(std::string_view charset) {
     return charset == "windows-1250" || charset == "ISO-8859-2";
 }
 
+// The letter with the cedilla that code pages before ISO-8859-16 write for
+// Romanian's letters with the comma below ("ş" for "ș", "ţ" for "ț").
+char16_t cedillaFor(char16_t c) {
+    switch (c) {
+    case 0x218: return 0x15E;
+    case 0x219: return 0x15F;
+    case 0x21A: return 0x162;
+    case 0x21B: return 0x163;
+    default: return c;
+    }
+}
+
+// Whether two readings differ only where one writes Romanian's comma below
+// and the other its cedilla: they are the same words ("părinţi" and
+// "părinți"), and nothing in them tells the charset.
+bool sameButCommas(std::u16string_view text, std::u16string_view other) {
+    if (text.size() != other.size()) return false;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (text[k] != other[k] && cedillaFor(text[k]) != cedillaFor(other[k])) return false;
+    return true;
+}
+
+// Whether two readings of one sample differ, in the first few places where
+// they do, only in letters that one language writes both of: each reads as
+// that language's words as well as the other ("Podešavanja" and
+// "Podečavanja" are Croatian letters both, "Štednja" and "Śtednja" not).
+// The places, among the first few where two readings of one sample differ
+// in a letter, whose word some Latin language's words hold there (see
+// wordsHoldLetter) in the first reading and not in the other.
+std::size_t placesHeldAgainst(std::u16string_view text, std::u16string_view other) {
+    constexpr std::size_t kMostPlaces = 16;
+    const auto held = [](std::u16string_view in, std::size_t at) {
+        if (!u_isalpha(in[at])) return false;
+        std::size_t start = at, end = at + 1;
+        while (start > 0 && u_isalpha(in[start - 1])) --start;
+        while (end < in.size() && u_isalpha(in[end])) ++end;
+        std::u16string word(in.substr(start, end - start));
+        for (char16_t& c : word) c = char16_t(u_tolower(c));
+        return wordsHoldLetter(word, at - start, {});
+    };
+    std::size_t count = 0;
+    const std::size_t size = std::min(text.size(), other.size());
+    for (std::size_t k = 0, places = 0; k < size && places < kMostPlaces; ++k) {
+        if (text[k] == other[k]) continue;
+        ++places;
+        count += held(text, k) && !held(other, k);
+    }
+    return count;
+}
+
+bool lettersOfOneLanguage(std::u16string_view text, std::u16string_view other) {
+    constexpr std::size_t kMostPlaces = 16;
+    const std::size_t size = std::min(text.size(), other.size());
+    for (std::size_t k = 0, places = 0; k < size && places < kMostPlaces; ++k) {
+        if (text[k] == other[k]) continue;
+        ++places;
+        if (!u_isalpha(text[k]) || !u_isalpha(other[k]) || !oneLanguageWrites(text[k], other[k])) return false;
+    }
+    return true;
+}
+
+// Whether a code page of one byte a character is made for a script other
+// than Latin.
+bool nonLatinCodePage(std::string_view charset) {
+    constexpr std::array<std::string_view, 12> kNonLatin{
+        "windows-1251", "KOI8-R",     "KOI8-U",     "ISO-8859-5", "windows-1253", "ISO-8859-7",
+        "windows-1255", "ISO-8859-8", "ISO-8859-8-I", "windows-1256", "ISO-8859-6", "IBM866"};
+    return std::find(kNonLatin.begin(), kNonLatin.end(), charset) != kNonLatin.end();
+}
+
+// Whether a reading in a code page made for a script other than Latin
+// (Cyrillic, Greek, Hebrew, Arabic) has letters of that script where it
+// has Latin ones: a note of Latin words alone is typed in a Latin code page,
+// and the signs such a code page reads its other bytes as stand in no note
+// of it (KOI8-R's box drawings for Windows-1252's "›" in "Weiter ›", or for
+// its "º" in "1º andar"). Blanks are no such sign: KOI8-R's no-break space
+// for a stray byte between blanks ("a \x9A b") binds nothing.
+bool ownLetters(std::u16string_view text, std::string_view charset) {
+    if (!nonLatinCodePage(charset)) return true;
+    bool latin = false, signs = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (!u_isalpha(c)) {
+            // A blank beside a letter is no blank ("du\u00A0\u00A0" for "dušš").
+            const bool besideLetter = (at > 0 && u_isalpha(text[at - 1])) || (i < text.size() && u_isalpha(text[i]));
+            signs = signs || (c >= 0x80 && ((U_GET_GC_MASK(c) & U_GC_Z_MASK) == 0 || besideLetter));
+            continue;
+        }
+        const UScriptCode script = writtenScript(c);
+        if (script != USCRIPT_LATIN && script > USCRIPT_INHERITED) return true;
+        latin = latin || script == USCRIPT_LATIN;
+    }
+    return !latin || !signs;
+}
+
 // The reading that looks most like words: of the contenders (readings of
 // the sample made otherwise, such as that of UTF-8 with its damage
 // replaced), first, then of the candidates, charsets of one byte a
@@ -1500,6 +1603,15 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         }
         std::u16string text;
         appendDecoded(text, head, *table);
+        // ISO-8859-16 reads the Romanian of the code pages more write with the
+        // comma below where they write the cedilla: the same words, which
+        // tell nothing.
+        if (charset == "ISO-8859-16" && best && !bestContends && centralEuropean(best->charset) &&
+            sameButCommas(text, std::u16string_view(best->text).substr(0, text.size()))) {
+            std::u16string whole = text;
+            appendDecoded(whole, sample.substr(whole.size()), *table);
+            if (sameButCommas(whole, best->text)) continue;
+        }
         // Then the words of the note's language, where they tell: the letters
         // a reading makes that the language does not write, or that its
         // words hold (see wordsVerdict).
@@ -1557,6 +1669,17 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
                 const bool lessWritten = charset == "ISO-8859-16" && centralEuropean(best->charset);
                 const std::size_t margin = family && !lessWritten ? kClearFitInFamily : kClearFit;
                 if (bestFit->betterThan(*fit, margin)) continue;
+                // And only where the other reading has a letter that no
+                // language writes beside the one it reads ("Štednja" in
+                // ISO-8859-16 is no "Śtednja"), or where the words of
+                // the languages hold its letters in more places than the
+                // other's ("Večera", no "Vešera"): a fit better on letters
+                // that one language writes both of may be a short list of
+                // words holding "čav" by chance, and "Podešavanja" in
+                // ISO-8859-2 is no "Podečavanja".
+                if (lessWritten && lettersOfOneLanguage(text, best->text) &&
+                    placesHeldAgainst(text, best->text) <= placesHeldAgainst(best->text, text))
+                    continue;
                 const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
                 const std::size_t bestImperatives =
                     family ? imperativesInZte(std::u16string_view(best->text).substr(0, kWeighedCharacters)) : 0;
@@ -1567,6 +1690,7 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
                 if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
             }
         }
+        if (!ownLetters(text, charset)) continue;
         bestFit = fit;
         best = Reading{charset, std::move(text)};
         bestOddity = odd;

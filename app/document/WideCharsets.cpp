@@ -166,8 +166,15 @@ std::optional<Commonness> commonness(std::u16string_view text, Language language
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char16_t c = text[k];
         if (c < 0x80) continue;
-        // Punctuation of the language's own, and full-width forms.
-        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E)) continue;
+        // Punctuation of the language's own, full-width forms and signs, and
+        // the signs its charsets write in two bytes as its notes use them
+        // (the dashes, ellipsis and quotes, "·", "×", "°", "℃", "№", "※",
+        // arrows, circled numbers, shapes and stars).
+        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E) || (c >= 0xFFE0 && c <= 0xFFE6)) continue;
+        if (c == 0xB0 || c == 0xB1 || c == 0xB7 || c == 0xD7 || c == 0xF7 || (c >= 0x2010 && c <= 0x203B) ||
+            c == 0x2103 || c == 0x2116 || (c >= 0x2190 && c <= 0x2199) || (c >= 0x2460 && c <= 0x249B) ||
+            (c >= 0x25A0 && c <= 0x25EF) || c == 0x2605 || c == 0x2606)
+            continue;
         UErrorCode status = U_ZERO_ERROR;
         const UScriptCode script = uscript_getScript(c, &status);
         ++counted.characters;

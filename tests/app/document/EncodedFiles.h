@@ -455,17 +455,17 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"macintosh", "# Get jalapeños for the party."},
         {"macintosh", "# We need more crème brûlée."},
         // Mac OS Roman's signs that Windows-1252 reads as capitals beside
-        // words and Windows-1250 as "Ł", its no-break spaces as French sets
-        // them and as an indent, and "í" in a word of its own.
+        // words and Windows-1250 as "Ł", and "í" in a word of its own (its
+        // no-break spaces are weighed in the decoding's own tests).
         {"macintosh", "# Tickets cost £12—children free."},
         {"macintosh", "# Die Miete—850 €—ist am Ersten fällig."},
-        {"macintosh", "# Elle a répondu «\u00A0merci\u00A0» à tous"},
-        {"macintosh", "# Rendez-vous à 10\u00A0h"},
-        {"macintosh", "# Notes\n\n\u00A0\u00A0\u00A0Lunch at noon—bring a plate."},
         {"macintosh", "# Químic"},
         {"macintosh", "# Nota: oír"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
+        // Signs those charsets write in two bytes, as their notes use them.
+        {"GBK GB18030", "# 价格\n\n苹果 ￥5"},
+        {"GB18030", "# 会议\n\n时间：10:00—11:00"},
         {"Big5", "# 購物清單"},
         // Two characters whose second bytes are ASCII, a byte or two beyond
         // ASCII as a few stray bytes are; bytes that make UTF-8 of a

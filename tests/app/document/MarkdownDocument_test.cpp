@@ -257,17 +257,52 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"macintosh", "Is maith liom na t\x92ortha sin.\n", "Is maith liom na tíortha sin.\n"},
         {"macintosh", "Beidh Ma\x92 ag teacht.\n", "Beidh Maí ag teacht.\n"},
         // Galician in Mac OS Roman, and Croatian in ISO-8859-2 whose one
-        // telling letter is "š", which ISO-8859-16 reads as "č".
+        // telling letter is "š", which ISO-8859-16 reads as "č", though the
+        // language's words hold "ječe" too ("liječnik").
         {"macintosh", "Ma\x96\x87 imos \x87 feira.\n", "Mañá imos á feira.\n"},
         {"ISO-8859-2", "Bilje\xB9ke sa sastanka\n", "Bilješke sa sastanka\n"},
-        // ISO-8859-16's Croatian where its words read clearly better than
-        // ISO-8859-2's "Śtednja", "Kljuš" and "Vešera".
+        {"ISO-8859-2",
+         "Rje\xB9"
+         "enje zadatka\n",
+         "Rješenje zadatka\n"},
+        // ISO-8859-16's Croatian where ISO-8859-2 reads a letter Croatian
+        // does not write ("Śtednja"), or its words tell ("Kljuš"), or words
+        // hold its "č" where they hold no "š" ("Vešera", "Siješanjski
+        // rašuni").
         {"ISO-8859-16", "\xA6tednja za ljeto\n", "Štednja za ljeto\n"},
         {"ISO-8859-16", "Klju\xB9 je kod susjeda\n", "Ključ je kod susjeda\n"},
         {"ISO-8859-16",
          "# Ve\xB9"
          "era kod Marka\n",
          "# Večera kod Marka\n"},
+        {"ISO-8859-16",
+         "# Sije\xB9"
+         "anjski ra\xB9"
+         "uni\n",
+         "# Siječanjski računi\n"},
+        // Romanian in ISO-8859-2 keeps the cedilla it is written with:
+        // ISO-8859-16's comma below makes the same words of the same bytes.
+        {"ISO-8859-2",
+         "# Cump\xE3r\xE3 ro\xBAii \xBAi \xFE"
+         "elin\xE3\n",
+         "# Cumpără roşii şi ţelină\n"},
+        // An Irish name in Mac OS Roman: no ending of English follows a
+        // stem without a vowel ("Br’d").
+        {"macintosh",
+         "# Litir chuig Br\x92"
+         "d\nAn tseachtain seo\n",
+         "# Litir chuig Bríd\nAn tseachtain seo\n"},
+        {"macintosh",
+         "# N\x97ta do Bhr\x92"
+         "d\nTar ar ais go luath\n",
+         "# Nóta do Bhríd\nTar ar ais go luath\n"},
+        // The ordinal signs after a number in Windows-1252, which KOI8-R
+        // reads as box drawings and ISO-8859-16 as Romanian letters.
+        {"windows-1252", "# Calle Mayor 3\xAA\n", "# Calle Mayor 3ª\n"},
+        {"windows-1252",
+         "# Notas\nVivo no 3\xBA"
+         " andar\n",
+         "# Notas\nVivo no 3º andar\n"},
         // Mac OS Roman's trade mark after a word, euro sign beside a number
         // and dash between blanks, which Windows-1252 reads as "ª", "Û" and
         // "Ñ".
@@ -353,6 +388,14 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "\u00A0 first point\n\u00A0 \u00A0 second point\n"},
         {"UTF-8", "a \x9A b\n", "a \uFFFD b\n"},
         {"UTF-8", "a \xCA b\n", "a \uFFFD b\n"},
+        // Mac OS Roman's no-break space where French typing sets it, inside
+        // guillemets and between a number and its unit, and as an indent.
+        {"macintosh", "# Elle a r\x8Epondu \xC7\xCAmerci\xCA\xC8 \x88 tous\n",
+         "# Elle a répondu «\u00A0merci\u00A0» à tous\n"},
+        {"macintosh", "# Rendez-vous \x88 10\xCAh\n", "# Rendez-vous à 10\u00A0h\n"},
+        {"macintosh", "# Notes\n\n\xCA\xCA\xCALunch at noon\xD1"
+                      "bring a plate.\n",
+         "# Notes\n\n\u00A0\u00A0\u00A0Lunch at noon—bring a plate.\n"},
         // 0xA0 is the no-break space beside no ASCII letter too: between the
         // groups of a number, in a table cell among numbers, alone in a
         // heading.
