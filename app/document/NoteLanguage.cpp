@@ -506,8 +506,13 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
         if (u_isupper(text[k]) && u_islower(text[k - 1])) shape.fixed = Fit{0, true, true};
     if (shape.fixed) return shape;
     // Where the other reading has a dash: the pieces of the word on each
-    // side, through its hyphens ("Mam-gu—blodau").
-    shape.dash = (U_GET_GC_MASK(other) & U_GC_PD_MASK) != 0;
+    // side, through its hyphens ("Mam-gu—blodau"). An en dash stands
+    // between words without blanks only before a capital, as a range of
+    // names does ("Paris–Lyon", "Monday–Saturday"); between small letters
+    // writers type an em dash or a hyphen ("Andereñoarekin" is no
+    // "Andere–oarekin").
+    shape.dash = (U_GET_GC_MASK(other) & U_GC_PD_MASK) != 0 &&
+                 (other != 0x2013 || at + 1 >= text.size() || !u_islower(text[at + 1]));
     if (shape.dash) {
         const auto inPiece = [&](std::size_t k) {
             return u_isalpha(text[k]) || (text[k] == u'-' && k > 0 && k + 1 < text.size() && u_isalpha(text[k - 1]) &&

@@ -454,6 +454,10 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // letters in Mac OS Roman, not Windows-1252's dashes.
         {"macintosh", "# Get jalapeños for the party."},
         {"macintosh", "# We need more crème brûlée."},
+        // Mac OS Roman's "ñ" between small letters, where Windows-1252 has an
+        // en dash, which parts words without blanks before a capital only.
+        {"macintosh", "# Bihar andereñoarekin"},
+        {"windows-1252", "# Lunes–Viernes de 9 a 14"},
         // Mac OS Roman's signs that Windows-1252 reads as capitals beside
         // words and Windows-1250 as "Ł", and "í" in a word of its own (its
         // no-break spaces are weighed in the decoding's own tests).
