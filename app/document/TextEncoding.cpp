@@ -1437,11 +1437,16 @@ bool centralEuropean(std::string_view charset) {
 // Romanian's letters with the comma below ("ş" for "ș", "ţ" for "ț").
 char16_t cedillaFor(char16_t c) {
     switch (c) {
-    case 0x218: return 0x15E;
-    case 0x219: return 0x15F;
-    case 0x21A: return 0x162;
-    case 0x21B: return 0x163;
-    default: return c;
+        case 0x218:
+            return 0x15E;
+        case 0x219:
+            return 0x15F;
+        case 0x21A:
+            return 0x162;
+        case 0x21B:
+            return 0x163;
+        default:
+            return c;
     }
 }
 
@@ -1497,9 +1502,9 @@ bool lettersOfOneLanguage(std::u16string_view text, std::u16string_view other) {
 // Whether a code page of one byte a character is made for a script other
 // than Latin.
 bool nonLatinCodePage(std::string_view charset) {
-    constexpr std::array<std::string_view, 12> kNonLatin{
-        "windows-1251", "KOI8-R",     "KOI8-U",     "ISO-8859-5", "windows-1253", "ISO-8859-7",
-        "windows-1255", "ISO-8859-8", "ISO-8859-8-I", "windows-1256", "ISO-8859-6", "IBM866"};
+    constexpr std::array<std::string_view, 12> kNonLatin{"windows-1251", "KOI8-R",       "KOI8-U",       "ISO-8859-5",
+                                                         "windows-1253", "ISO-8859-7",   "windows-1255", "ISO-8859-8",
+                                                         "ISO-8859-8-I", "windows-1256", "ISO-8859-6",   "IBM866"};
     return std::find(kNonLatin.begin(), kNonLatin.end(), charset) != kNonLatin.end();
 }
 
@@ -1821,9 +1826,12 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
                                !(i - 1 < bytes.size() && byteAt(bytes, i - 1) == 0xA0);
         telling = telling || (c >= 0x80 && !idleSpace);
         latinSpacesOnly = latinSpacesOnly && (c < 0x80 || (i - 1 < bytes.size() && byteAt(bytes, i - 1) == 0xA0));
+        // A single guillemet before a blank or a line's end is an arrow
+        // ("Weiter ›", "‹ Back", "Home › Contact"), which wants no word.
+        const bool arrow = (c == 0x2039 || c == 0x203A) && (i >= text.size() || asciiBlank(text[i]));
         waiting =
             (waiting && (c == '(' || c == '[')) || (c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
-                                                    (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
+                                                    !arrow && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
                                                     !(guillemets && guillemet(c) && besideWord(text, i - 1)));
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));

@@ -445,6 +445,9 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // An "o’" of English is no "oí" of Spanish, though Spanish words hold
         // "í" there.
         {"windows-1252", "# A cup o’ tea"},
+        // A single guillemet as an arrow, before a blank or the line's end.
+        {"windows-1252", "# Next page ›"},
+        {"windows-1252", "# ‹ Back to the list"},
         // Guards: a dash of Windows-1252 beside a word that holds a letter
         // beyond ASCII, and Mac OS Roman's letters between letters of
         // Spanish words.

@@ -393,8 +393,9 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"macintosh", "# Elle a r\x8Epondu \xC7\xCAmerci\xCA\xC8 \x88 tous\n",
          "# Elle a répondu «\u00A0merci\u00A0» à tous\n"},
         {"macintosh", "# Rendez-vous \x88 10\xCAh\n", "# Rendez-vous à 10\u00A0h\n"},
-        {"macintosh", "# Notes\n\n\xCA\xCA\xCALunch at noon\xD1"
-                      "bring a plate.\n",
+        {"macintosh",
+         "# Notes\n\n\xCA\xCA\xCALunch at noon\xD1"
+         "bring a plate.\n",
          "# Notes\n\n\u00A0\u00A0\u00A0Lunch at noon—bring a plate.\n"},
         // 0xA0 is the no-break space beside no ASCII letter too: between the
         // groups of a number, in a table cell among numbers, alone in a
