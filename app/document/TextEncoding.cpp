@@ -1813,11 +1813,14 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
         // ("“(see attached)”").
         if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[') return false;
         // A blank wants no letter, nor does a closing quote after the
-        // punctuation that ends a word ("question,’", "Friday?”").
-        // German closes with "“" what it opens with "„", after a digit too
-        // ("„Wir kommen um 8“").
-        const bool closing = ((U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 || c == 0x201C) && previous < 0x80 &&
-                             (u_ispunct(previous) || (previous >= '0' && previous <= '9'));
+        // punctuation or sign that ends a word ("question,’", "Friday?”",
+        // "running late—”", "maybe later…”", "Acme®”", "30°”"). German
+        // closes with "“" what it opens with "„", after a digit too ("„Wir
+        // kommen um 8“").
+        const bool endsWord = previous < 0x80
+                                  ? u_ispunct(previous) || (previous >= '0' && previous <= '9')
+                                  : (U_GET_GC_MASK(previous) & (U_GC_PD_MASK | U_GC_PO_MASK | U_GC_S_MASK)) != 0;
+        const bool closing = ((U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 || c == 0x201C) && endsWord;
         // A no-break space between blanks binds nothing: alone it is a stray
         // byte, no sign of a charset ("a \xA0 b", "a \x9A b").
         const auto asciiBlank = [](UChar32 x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; };

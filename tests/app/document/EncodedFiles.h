@@ -448,6 +448,9 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // A single guillemet as an arrow, before a blank or the line's end.
         {"windows-1252", "# Next page ›"},
         {"windows-1252", "# ‹ Back to the list"},
+        // A quote closed after a sign that ends its last word.
+        {"windows-1252", "# She wrote “back soon—”"},
+        {"windows-1252", "# Wash at “40°”"},
         // Guards: a dash of Windows-1252 beside a word that holds a letter
         // beyond ASCII, and Mac OS Roman's letters between letters of
         // Spanish words.
