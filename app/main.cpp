@@ -1,10 +1,10 @@
 // The Folivo program: `folivo [files or folders…]` opens the named documents
 // (folders as books), or the welcome window when none is named.
 // `folivo --summary <file>` prints a document's title, contents and block
-// count without opening a window; it, `--version`, `--help` and a mistake on
-// the command line (the usage and status 2) need nothing of Qt, so the
-// windows live in a library (libfolivo_reader.so) that is loaded only when a
-// window opens.
+// count without opening a window; it, `--version` (`-v`), `--help` (`-h`)
+// and a mistake on the command line (the usage and status 2) need nothing of
+// Qt, so the windows live in a library (libfolivo_reader.so) that is loaded
+// only when a window opens.
 #include "app/document/CommandLine.h"
 
 #include <dlfcn.h>

@@ -168,8 +168,19 @@ void ReducedPicture::draw(QPainter& painter, const QRectF& target, const QImage&
                           std::function<void()> whenReady) const {
     if (image.isNull() || target.isEmpty()) return;
     const std::optional<QRect> pixels = shownPixels(painter, target);
-    if (!pixels || (pixels->width() >= image.width() && pixels->height() >= image.height())) {
+    if (!pixels) {
         painter.drawImage(target, image);
+        return;
+    }
+    // Whether reduced or not, the picture covers whole device pixels: one
+    // that starts between them (at a scale such as 1.25, almost any) would be
+    // sampled at its place's own phase, blurred, and two places of one
+    // picture drawn unlike.
+    bool invertible = false;
+    const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
+    const QRectF place = invertible ? toLogical.mapRect(QRectF(*pixels)) : target;
+    if (pixels->width() >= image.width() && pixels->height() >= image.height()) {
+        painter.drawImage(place, image);
         return;
     }
     const qint64 key = image.cacheKey();
@@ -197,9 +208,6 @@ void ReducedPicture::draw(QPainter& painter, const QRectF& target, const QImage&
             if (generation == state_->generation) state_->remember(key, pixels->size(), shown);
         }
     }
-    bool invertible = false;
-    const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
-    const QRectF place = invertible ? toLogical.mapRect(QRectF(*pixels)) : target;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(place, shown, QRectF(shown.rect()));

@@ -34,10 +34,10 @@ public:
 
     ReducedPicture();
 
-    // Draws `image` into `target` (the painter's coordinates). Shown smaller
-    // than its pixels on a screen or bitmap, it is drawn from a copy reduced
-    // to the device pixels it covers, on the pixel grid; otherwise (a PDF, a
-    // turned painter, a picture shown at its size or larger) as it is.
+    // Draws `image` into `target` (the painter's coordinates). On a screen or
+    // bitmap it covers the device pixels `target` covers, on the pixel grid,
+    // shown smaller than its pixels from a copy reduced to them; otherwise (a
+    // PDF, a turned painter) as it is.
     // `whenReady` is called on the GUI thread when a copy made on a worker
     // has arrived and the place should be painted again, unless `context`
     // is gone by then.

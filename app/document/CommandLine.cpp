@@ -18,6 +18,16 @@ CommandLine mistake(std::string error, std::string_view offending) {
     return line;
 }
 
+// The usual short and single-dash forms: none of them is an option of Qt's,
+// so they are answered before Qt starts, with no display needed.
+bool isHelp(std::string_view argument) {
+    return argument == "--help" || argument == "-help" || argument == "-h";
+}
+
+bool isVersion(std::string_view argument) {
+    return argument == "--version" || argument == "-version" || argument == "-v";
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
@@ -34,8 +44,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
             line.paths.push_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "--help" || argument == "--version") {
-            line.action = argument == "--help" ? Action::help : Action::version;
+        } else if (isHelp(argument) || isVersion(argument)) {
+            line.action = isHelp(argument) ? Action::help : Action::version;
             line.paths.clear();
             return line;
         } else if (argument == "--summary") {
@@ -54,7 +64,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
 }
 
 bool CommandLine::mayBeQtOption(std::string_view argument) {
-    // Qt's options are written with one dash; it takes them with two as well.
+    // Qt's options are written with one dash; it takes them with two as well,
+    // and those that take a value also as "-name=value".
     static constexpr std::array<std::string_view, 25> qtOptions{
         "platform",      "platformpluginpath",
         "platformtheme", "plugin",
@@ -71,8 +82,7 @@ bool CommandLine::mayBeQtOption(std::string_view argument) {
         "testability",
     };
     if (argument.size() < 2 || argument[0] != '-') return false;
-    if (argument[1] != '-') return true;
-    std::string_view name = argument.substr(2);
+    std::string_view name = argument.substr(argument[1] == '-' ? 2 : 1);
     name = name.substr(0, name.find('='));
     return std::find(qtOptions.begin(), qtOptions.end(), name) != qtOptions.end();
 }
@@ -80,8 +90,8 @@ bool CommandLine::mayBeQtOption(std::string_view argument) {
 void CommandLine::printUsage(std::ostream& out) {
     out << "usage: folivo [files or folders...]\n"
            "       folivo --summary <file>\n"
-           "       folivo --version\n"
-           "       folivo --help"
+           "       folivo --version | -v\n"
+           "       folivo --help | -h"
         << std::endl;
 }
 

@@ -29,16 +29,17 @@ struct CommandLine {
     std::string offending;
 
     // The arguments after the program's name: "--summary <file>" (first and
-    // alone); "--version" and "--help" anywhere before "--"; "--" ends the
-    // options; every other argument that starts with "-" is unknown; the
-    // rest are paths.
+    // alone); "--version" ("-v", "-version") and "--help" ("-h", "-help")
+    // anywhere before "--"; "--" ends the options; every other argument that
+    // starts with "-" is unknown; the rest are paths.
     static CommandLine parse(const std::vector<std::string>& arguments);
     // The arguments argv[1] … argv[argc - 1].
     static CommandLine parse(int argc, const char* const* argv);
 
     // Whether Qt's application object may take the argument as an option of
-    // its own ("-style", "--platform"): only it knows, once it exists. Any
-    // other mistake is answered before, with no display needed.
+    // its own ("-style", "--platform", "-style=fusion"): what it takes is
+    // known only once it exists, so such a mistake waits for it. Any other
+    // mistake ("-x", "--bogus") is answered before, with no display needed.
     static bool mayBeQtOption(std::string_view argument);
 
     static void printUsage(std::ostream& out);

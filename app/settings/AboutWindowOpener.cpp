@@ -3,11 +3,10 @@
 
 #include "app/settings/AboutView.h"
 #include "app/shell/L10n.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/shell/WindowShortcuts.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,8 +20,7 @@ QPointer<QWidget>& slot() {
 }
 
 void centreOnce(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) window->move(screen->availableGeometry().center() - window->rect().center());
+    centreOnScreen(window);
     if (QWidget* focused = window->focusWidget()) focused->clearFocus();
 }
 

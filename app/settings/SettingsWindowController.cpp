@@ -3,10 +3,9 @@
 
 #include "app/settings/SettingsView.h"
 #include "app/shell/L10n.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/shell/WindowShortcuts.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace folivo {
@@ -54,8 +53,7 @@ void SettingsWindowController::show(ThemeManager& themeManager) {
         layout->addWidget(new SettingsView(themeManager, window));
         window->setFixedSize(SettingsView::contentSize);
         closeWithStandardKeys(window);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen) window->move(screen->availableGeometry().center() - window->rect().center());
+        centreOnScreen(window);
         // A frame saved earlier wins over the centred one.
         if (const auto frame = defaults_->data(frameAutosaveName)) window->restoreGeometry(*frame);
         window_ = window;

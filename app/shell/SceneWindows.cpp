@@ -9,6 +9,7 @@
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WelcomeView.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/shell/WindowShortcuts.h"
 #include "platform/Log.h"
 
@@ -56,8 +57,7 @@ void WelcomeWindow::restyle() {
 void WelcomeWindow::place() {
     adjustSize();
     setMinimumSize(sizeHint());
-    const QRect area = availableGeometry(this);
-    move(area.center() - rect().center());
+    move(centredIn(availableGeometry(this), size()));
 }
 
 DocumentWindow::DocumentWindow(MarkdownDocument document, QUrl fileURL, ThemeManager& themeManager,

@@ -1,7 +1,8 @@
 // Pictures drawn smaller than their pixels: every thin line of the picture
 // reaches the pixels painted, wherever the picture lies on the pixel grid and
 // at either device pixel ratio, whether the copy is made in the paint or on a
-// worker; painters that do not paint pixels get the picture as it is.
+// worker; pictures drawn at their size or larger cover whole pixels; painters
+// that do not paint pixels get the picture as it is.
 #include "platform/ReducedPicture.h"
 
 #include <QBuffer>
@@ -126,6 +127,47 @@ TEST(ReducedPicture, ACopyIsKeptForItsSizeAndStandsInForTheNext) {
     EXPECT_EQ(linesLost(paint(second), second, picture), std::vector<int>());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready == 2; }, 60000));
     EXPECT_EQ(linesLost(paint(second), second, picture), std::vector<int>());
+}
+
+// A picture shown at its size or larger covers whole device pixels at any
+// scale, as a reduced one does: at 1.25 or 1.5 a place starts between pixels
+// almost anywhere, and a picture drawn there as it is was sampled at that
+// place's own phase, so two places of it were drawn unlike.
+TEST(ReducedPicture, APictureShownAtItsSizeOrLargerCoversWholePixels) {
+    QImage photo(40, 20, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, 0, 255));
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const ReducedPicture reduced;
+        // The picture at its size and at twice it, at two places between
+        // pixels, as the text view draws it (smoothly).
+        for (const QSizeF size : {QSizeF(40, 20), QSizeF(80, 40)}) {
+            std::vector<QImage> shown;
+            for (const QPointF at : {QPointF(3.3, 7.7), QPointF(60.5, 2.2)}) {
+                QImage painted = canvas(QSize(300, 150), ratio);
+                {
+                    QPainter painter(&painted);
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                    reduced.draw(painter, QRectF(at, size), photo, nullptr, {});
+                }
+                const std::optional<QRect> pixels = ReducedPicture::shownPixels(QPainter(&painted), QRectF(at, size));
+                ASSERT_TRUE(pixels);
+                // Its pixels are the picture's, those around it the ground's.
+                int blended = 0;
+                for (int y = pixels->top() - 1; y <= pixels->bottom() + 1; ++y) {
+                    for (int x = pixels->left() - 1; x <= pixels->right() + 1; ++x) {
+                        const QRgb pixel = painted.pixel(x, y);
+                        blended += pixels->contains(x, y) ? qBlue(pixel) != 255 || qGreen(pixel) != 0
+                                                          : pixel != qRgb(255, 255, 255);
+                    }
+                }
+                EXPECT_EQ(blended, 0) << size.width() << " at " << at.x();
+                shown.push_back(painted.copy(*pixels));
+            }
+            EXPECT_TRUE(shown[0] == shown[1]) << size.width();
+        }
+    }
 }
 
 // A PDF holds the picture itself (a viewer reduces it at the size it is

@@ -294,11 +294,12 @@ TEST(MarkdownTableView, EveryRowStandsInTheColumnsInTheTablesDirection) {
                     }
                 }
                 ASSERT_GE(right, left);
+                // In points, as the padding and the font's measures are.
+                const double ratio = shown.devicePixelRatio();
                 if (c.rightToLeft) {
-                    EXPECT_NEAR(
-                        right, shown.width() / shown.devicePixelRatio() - 16 - std::max(0.0, advance - ink.right()), 3);
+                    EXPECT_NEAR(right / ratio, shown.width() / ratio - 16 - std::max(0.0, advance - ink.right()), 3);
                 } else {
-                    EXPECT_NEAR(left, 16 + std::max(0.0, ink.left()), 3);
+                    EXPECT_NEAR(left / ratio, 16 + std::max(0.0, ink.left()), 3);
                 }
             }
         }

@@ -31,6 +31,11 @@ TEST(CommandLine, Forms) {
         {{"--summary", "a.md"}, Action::summary, {"a.md"}, {}},
         {{"--version"}, Action::version, {}, {}},
         {{"a.md", "--help"}, Action::help, {}, {}},
+        {{"-h"}, Action::help, {}, {}},
+        {{"a.md", "-help"}, Action::help, {}, {}},
+        {{"-v"}, Action::version, {}, {}},
+        {{"-version", "a.md"}, Action::version, {}, {}},
+        {{"--", "-h"}, Action::open, {"-h"}, {}},
         {{"--bogus"}, Action::usageError, {}, "unknown option --bogus"},
         {{"a.md", "-x", "b.md"}, Action::usageError, {}, "unknown option -x"},
         {{"-"}, Action::usageError, {}, "unknown option -"},
@@ -46,9 +51,10 @@ TEST(CommandLine, Forms) {
         EXPECT_EQ(line.error, c.error) << trace;
     }
     // Only Qt knows its options, once its application object exists.
-    for (const char* qt : {"-platform", "-style", "--platform", "--style=fusion", "-anything"})
+    for (const char* qt : {"-platform", "-style", "--platform", "--style=fusion", "-style=fusion", "-reverse"})
         EXPECT_TRUE(CommandLine::mayBeQtOption(qt)) << qt;
-    for (const char* ours : {"--bogus", "--summary", "--", "-", "file.md"})
+    // Single-dash mistakes that are not Qt's need no display to be answered.
+    for (const char* ours : {"--bogus", "--summary", "--", "-", "file.md", "-x", "-styles", "-h"})
         EXPECT_FALSE(CommandLine::mayBeQtOption(ours)) << ours;
 }
 

@@ -315,17 +315,19 @@ IconContrast iconContrast(QWidget& screen, QToolButton& button) {
     const QSize side = button.iconSize().boundedTo(area.size() - QSize(4, 4));
     QRect icon(QPoint(), side);
     icon.moveCenter(area.center());
+    // One pixel of the shot's for each point, whatever the screen's scale.
+    const auto at = [&](int x, int y) { return testing::colourAt(shot, QPoint(x, y)); };
     IconContrast found;
-    found.plate = shot.pixelColor(icon.left() - 2, icon.center().y());
+    found.plate = at(icon.left() - 2, icon.center().y());
     for (int y = icon.top(); y <= icon.bottom(); ++y) {
-        const QColor ground = shot.pixelColor(icon.left() - 2, y);
+        const QColor ground = at(icon.left() - 2, y);
         for (int x = icon.left(); x <= icon.right(); ++x) {
-            const double ratio = testing::contrastRatio(shot.pixelColor(x, y), ground);
+            const double ratio = testing::contrastRatio(at(x, y), ground);
             if (ratio >= 3) ++found.strong;
             if (ratio > found.best) {
                 found.best = ratio;
                 found.ground = ground;
-                found.icon = shot.pixelColor(x, y);
+                found.icon = at(x, y);
             }
         }
     }
@@ -408,8 +410,9 @@ TEST_F(DocumentScreenChrome, TheNoMatchAnswerIsLegibleInEveryTheme) {
         const QImage shot = screen.grab().toImage();
         const QRect area(answer->mapTo(&screen, QPoint()), answer->size());
         // The ground: the bar just before the answer, at its middle.
-        const QColor ground = shot.pixelColor(area.left() - 3, area.center().y());
-        EXPECT_GE(testing::highestContrast(shot, area, ground), 4.5) << "on " << ground.name().toStdString();
+        const QColor ground = testing::colourAt(shot, QPoint(area.left() - 3, area.center().y()));
+        EXPECT_GE(testing::highestContrast(shot, testing::pixelsOf(shot, area), ground), 4.5)
+            << "on " << ground.name().toStdString();
     });
 }
 

@@ -100,13 +100,26 @@ QString hoverText(platform::RichTextView& rich, qsizetype position) {
     return QToolTip::text();
 }
 
-// The line of a position as `shown` (a grab of `window`) has it.
+// The line of a position as `shown` (a grab of `window`) has it, in the
+// screen's pixels.
 QImage lineShown(const QImage& shown, QWidget& window, platform::RichTextView& rich, qsizetype position) {
-    const QRect box = rich.lineRect(position)
-                          .toAlignedRect()
-                          .translated(rich.viewport()->mapTo(&window, QPoint()))
-                          .intersected(shown.rect());
-    return shown.copy(box);
+    return testing::grabbedPart(shown, rich.lineRect(position).translated(rich.viewport()->mapTo(&window, QPoint())));
+}
+
+// Whether two pictures of lines are alike: the same, or the same moved by one
+// pixel up or down. At a fractional scale (1.25) a line may start between the
+// screen's pixels, and its letters, drawn on whole ones, a pixel apart from
+// another line's.
+bool drawnAlike(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.height() < 2) return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (const int shift : {0, -1, 1}) {
+        const int rows = a.height() - std::abs(shift);
+        if (x.copy(0, std::max(0, shift), a.width(), rows) == y.copy(0, std::max(0, -shift), a.width(), rows))
+            return true;
+    }
+    return false;
 }
 
 // How many bands of ink, one above the other, a picture of a line holds:
@@ -125,11 +138,13 @@ int inkBands(const QImage& part) {
 }
 
 // Pixels near black: a formula's ink on a light theme, where placeholders and
-// messages are grey.
+// messages are a translucent grey. Where two of its marks overlap (the
+// combining underline KaTeX puts under a command it does not know) that grey
+// darkens, to 58 of 255 on pixels as fine as twice the scale's; no further.
 int blackPixels(const QImage& part) {
     int black = 0;
     for (int y = 0; y < part.height(); ++y) {
-        for (int x = 0; x < part.width(); ++x) black += qGray(part.pixel(x, y)) < 60 ? 1 : 0;
+        for (int x = 0; x < part.width(); ++x) black += qGray(part.pixel(x, y)) < 40 ? 1 : 0;
     }
     return black;
 }
@@ -537,7 +552,7 @@ TEST(DocumentScreen, ACutOffPictureShowsItsTextAndTheTextAfterItRightBelow) {
                                                      {pictures[1], "Right below the cut drawing."}};
     for (const auto& [picture, after] : cut) {
         const QImage cutLine = lineShown(shown, window, rich, picture);
-        EXPECT_EQ(cutLine, missingLine) << after;
+        EXPECT_TRUE(drawnAlike(cutLine, missingLine)) << after;
         EXPECT_NEAR(below(after).top() - rich.lineRect(picture).bottom(), missingGap, 1) << after;
         EXPECT_EQ(inkBands(cutLine), 1) << after;
     }

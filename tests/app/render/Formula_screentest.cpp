@@ -157,7 +157,10 @@ TEST(FormulaOnScreen, AFormulaWiderThanTheColumnIsShownWholeShrunkToIt) {
     };
     ASSERT_TRUE(testing::waitUntil([&] { return testing::rightmostSolidBlock(shownLine(), 5) > 0; }));
     const QImage shown = shownLine();
-    const int square = testing::rightmostSolidBlock(shown, 5);
+    // The grab holds the screen's pixels, `ratio` a point each way; what is
+    // compared with the view is in points.
+    const double ratio = shown.devicePixelRatio();
+    const double square = testing::rightmostSolidBlock(shown, 5) / ratio;
     // The square ends the formula's ink, inside the view; the formula fills
     // the column from its left margin.
     int left = shown.width();
@@ -170,8 +173,8 @@ TEST(FormulaOnScreen, AFormulaWiderThanTheColumnIsShownWholeShrunkToIt) {
         }
     }
     EXPECT_LT(square, viewWidth - 8);
-    EXPECT_GE(square, right - 1);
-    EXPECT_GT(right - left, viewWidth * 3 / 4);
+    EXPECT_GE(square, (right - 1) / ratio);
+    EXPECT_GT((right - left) / ratio, viewWidth * 3 / 4);
 }
 
 }  // namespace

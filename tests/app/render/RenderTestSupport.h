@@ -36,20 +36,31 @@ QByteArray pngBytes(int width, int height, const QColor& color);
 // `image`, or -1: a filled square, which no letter's stroke makes.
 int rightmostSolidBlock(const QImage& image, int size);
 
+// The pixels of a grab that show an area given in the grabbed widget's own
+// units: a grab holds the screen's pixels, two a unit each way at twice the
+// scale. The area is taken whole-unit aligned first, so that like areas at
+// other places give like parts at any scale. Cut to the grab.
+QRect pixelsOf(const QImage& grab, const QRectF& area);
+QImage grabbedPart(const QImage& grab, const QRectF& area);
+// The colour a grab shows at a point in the grabbed widget's own units (the
+// first of the pixels that show it).
+QColor colourAt(const QImage& grab, const QPointF& point);
+
 // How far the dark ink of an area of the image leans to the right: the
 // shear (pixels to the right per pixel up) that stands its strokes most
 // upright, in steps of 0.01 between -0.5 and 0.5; about 0 for upright
 // letters of any shapes, 0.15 to 0.25 for slanted ones. 0 for an area
-// without ink.
+// without ink. The area is in the image's own units, as pixelsOf takes it.
 double inkLean(const QImage& image, const QRect& area);
 
 // The share of the pixels of an area of the image drawn in strong colour
 // (its channels far apart), which no grey or dark text on a pale page has
-// and a colour emoji has plenty of. 0 for an empty area.
+// and a colour emoji has plenty of. 0 for an empty area. The area is in the
+// image's own units, as pixelsOf takes it.
 double colouredShare(const QImage& image, const QRect& area);
 
-// Where a widget, as grabbed, shows the colour that marks found text;
-// empty when nowhere.
+// Where a widget, as grabbed, shows the colour that marks found text, in the
+// widget's own units; empty when nowhere.
 QRect findMarkedArea(QWidget& widget);
 
 // TeX of a sum of `terms` terms that ends in a filled square (a glyph easy

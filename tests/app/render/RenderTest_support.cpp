@@ -57,6 +57,24 @@ QByteArray pngBytes(int width, int height, const QColor& color) {
     return bytes;
 }
 
+QRect pixelsOf(const QImage& grab, const QRectF& area) {
+    const QRect units = area.toAlignedRect();
+    const double ratio = grab.devicePixelRatio();
+    // Corner and size rounded each on its own: like areas, like sizes.
+    const QRect pixels(int(std::lround(units.left() * ratio)), int(std::lround(units.top() * ratio)),
+                       int(std::lround(units.width() * ratio)), int(std::lround(units.height() * ratio)));
+    return pixels.intersected(grab.rect());
+}
+
+QImage grabbedPart(const QImage& grab, const QRectF& area) {
+    return grab.copy(pixelsOf(grab, area));
+}
+
+QColor colourAt(const QImage& grab, const QPointF& point) {
+    const double ratio = grab.devicePixelRatio();
+    return grab.pixelColor(int(std::floor(point.x() * ratio)), int(std::floor(point.y() * ratio)));
+}
+
 int rightmostSolidBlock(const QImage& image, int size) {
     const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
     const int w = rgb.width();
@@ -80,7 +98,7 @@ int rightmostSolidBlock(const QImage& image, int size) {
 }
 
 double colouredShare(const QImage& image, const QRect& area) {
-    const QRect shown = area.intersected(image.rect());
+    const QRect shown = pixelsOf(image, area);
     if (shown.isEmpty()) return 0;
     int coloured = 0;
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
@@ -94,7 +112,7 @@ double colouredShare(const QImage& image, const QRect& area) {
 
 double inkLean(const QImage& image, const QRect& area) {
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const QRect shown = area.intersected(gray.rect());
+    const QRect shown = pixelsOf(image, area);
     // Sheared back by the right slant, the strokes stand in few columns:
     // the ink's squared column sums are largest.
     double best = 0, lean = 0;
@@ -131,7 +149,9 @@ QRect findMarkedArea(QWidget& widget) {
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             if (shot.pixelColor(x, y) == mark) area |= QRect(x, y, 1, 1);
-    return area;
+    if (area.isEmpty()) return area;
+    const double ratio = shot.devicePixelRatio();
+    return QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio).toAlignedRect();
 }
 
 QString sumEndingInASquare(int terms) {

@@ -172,9 +172,9 @@ TEST(TableOfContentsView, TapsSelectAndReport) {
     // The selected row lies on an accent band from its indentation on.
     const QImage after = panel.list()->viewport()->grab().toImage();
     const QRect row = panel.rowRect(2);
-    const int y = row.top() + 4;
-    EXPECT_EQ(after.pixelColor(row.left() + 8, y), before.pixelColor(row.left() + 8, y));
-    EXPECT_NE(after.pixelColor(row.left() + 20, y), before.pixelColor(row.left() + 20, y));
+    const QPoint indentation(row.left() + 8, row.top() + 4), band(row.left() + 20, row.top() + 4);
+    EXPECT_EQ(testing::colourAt(after, indentation), testing::colourAt(before, indentation));
+    EXPECT_NE(testing::colourAt(after, band), testing::colourAt(before, band));
 
     panel.setSelectedID(99);
     EXPECT_EQ(panel.list()->viewport()->grab().toImage(), before);

@@ -571,7 +571,9 @@ TEST(UnifiedMarkdownTextView, FormulasFarFromTheViewAreLetGoAndTypesetAgain) {
     ASSERT_TRUE(waitUntil([&] { return typeset(59); }));
     ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
     EXPECT_EQ(std::count(f.typesetting->formulas.begin(), f.typesetting->formulas.end(), "f0"), 1);
-    EXPECT_LE(view.pictureBytes(), 30 * 720 * 100 * 4);
+    // No more than half of them held: each a picture and, at a scale where
+    // it is shown smaller than its pixels, the copy reduced for them.
+    EXPECT_LE(view.pictureBytes(), 30 * 2 * 720 * 100 * 4);
 
     view.textView()->scrollToStart();
     ASSERT_TRUE(waitUntil(
@@ -724,7 +726,7 @@ TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) 
     ASSERT_GT(place.height(), 400);
     ASSERT_LT(place.bottom(), rich.viewport()->height());
     const QPoint middle = place.center().toPoint();
-    EXPECT_NE(rich.viewport()->grab().toImage().pixelColor(middle).red(), 255);
+    EXPECT_NE(testing::colourAt(rich.viewport()->grab().toImage(), middle).red(), 255);
 
     // Those within reach of the view come next; the farthest waits for the
     // reader. Which of the middle ones lie within reach depends on how tall
@@ -752,7 +754,7 @@ TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) 
     }
     EXPECT_EQ(rich.lineRect(near->positions().front()), place);
     EXPECT_EQ(rich.lineRect(below), line);
-    const QColor shown = rich.viewport()->grab().toImage().pixelColor(middle);
+    const QColor shown = testing::colourAt(rich.viewport()->grab().toImage(), middle);
     EXPECT_GT(shown.red(), 230);
     EXPECT_LT(shown.blue(), 30);
     rich.scrollToEnd();
@@ -804,7 +806,7 @@ TEST(UnifiedMarkdownTextView, PlacesOfOnePhotographShareItsPixels) {
     }
     // The last place on screen shows its colour.
     const QRectF last = view.textView()->lineRect(pictures.back()->positions().front());
-    EXPECT_GT(screen.pixelColor(last.center().toPoint()).blue(), 200);
+    EXPECT_GT(testing::colourAt(screen, last.center()).blue(), 200);
 }
 
 // Decoded photographs are held within their budget: as the reader goes down
@@ -838,7 +840,7 @@ TEST(UnifiedMarkdownTextView, PhotographsAreHeldWithinTheirBudget) {
         const auto& picture = pictures[std::size_t(part)];
         EXPECT_FALSE(picture->showsStandIn());
         const QRectF place = rich.lineRect(picture->positions().front());
-        const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+        const QColor seen = testing::colourAt(rich.viewport()->grab().toImage(), place.center());
         const QColor wanted = colours[part % 4];
         EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
                             std::abs(seen.blue() - wanted.blue())}),
@@ -912,8 +914,9 @@ TEST(UnifiedMarkdownTextView, APictureThatCannotBeDecodedShowsItsLinkTextInPlace
         const qsizetype missingAmongWords = shown.indexOf("[holiday photo]", missing + 1);
         ASSERT_GE(missingAmongWords, 0);
         const QImage screen = rich.viewport()->grab().toImage();
+        // The bounds of the dark pixels of a box, in the screen's pixels.
         const auto ink = [&](const QRectF& box) {
-            const QImage part = screen.copy(box.toAlignedRect());
+            const QImage part = testing::grabbedPart(screen, box);
             QRect bounds;
             for (int y = 0; y < part.height(); ++y)
                 for (int x = 0; x < part.width(); ++x)
@@ -930,13 +933,18 @@ TEST(UnifiedMarkdownTextView, APictureThatCannotBeDecodedShowsItsLinkTextInPlace
             const QRectF wasLine = rich.lineRect(was);
             EXPECT_EQ(line.height(), wasLine.height());
             ASSERT_FALSE(ink(line).isEmpty());
-            EXPECT_EQ(ink(line), ink(wasLine));
+            // The same ink; at a scale such as 1.5 a line may start between
+            // the screen's pixels, and its letters, drawn on whole ones, one
+            // pixel apart from another line's.
+            EXPECT_EQ(ink(line).size(), ink(wasLine).size());
+            EXPECT_LE((ink(line).topLeft() - ink(wasLine).topLeft()).manhattanLength(), 1);
         }
         EXPECT_EQ(rich.lineRect(below[0]).top() - rich.lineRect(lines[0].first).bottom(),
                   rich.lineRect(below[1]).top() - rich.lineRect(missing).bottom());
         // A click there opens the file, as on the missing picture's text.
         const QRectF line = rich.lineRect(lines[0].first);
-        EXPECT_EQ(rich.anchorAt(QPoint(int(line.left()) + ink(line).center().x(), int(line.center().y()))),
+        EXPECT_EQ(rich.anchorAt(QPoint(int(line.left() + ink(line).center().x() / screen.devicePixelRatio()),
+                                       int(line.center().y()))),
                   QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
     }
 }
@@ -1055,7 +1063,7 @@ void expectShownInColour(UnifiedMarkdownTextView& view, const std::shared_ptr<Fl
     const QRectF place = rich.lineRect(picture->positions().front());
     ASSERT_GT(place.bottom(), 0);
     ASSERT_LT(place.top(), rich.viewport()->height());
-    const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+    const QColor seen = testing::colourAt(rich.viewport()->grab().toImage(), place.center());
     EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
                         std::abs(seen.blue() - wanted.blue())}),
               8);
@@ -1220,7 +1228,7 @@ TEST(UnifiedMarkdownTextView, APhotographDecodedAheadIsDecodedAgainWhenTheReader
     rich.scrollToPosition(positionOfPart(view, 2));
     ASSERT_TRUE(waitUntil([&] { return !pictures[2]->showsStandIn(); }));
     const QRectF place = rich.lineRect(pictures[2]->positions().front());
-    const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+    const QColor seen = testing::colourAt(rich.viewport()->grab().toImage(), place.center());
     const QColor wanted(Qt::darkYellow);
     EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
                         std::abs(seen.blue() - wanted.blue())}),
@@ -1278,7 +1286,7 @@ TEST(UnifiedMarkdownTextView, APictureWhoseFileAnswersLateShowsOnceTheReadEnds) 
     for (std::size_t i = 0; i < 2; ++i) {
         const QRectF place = rich.lineRect(pictures[i]->positions().front());
         ASSERT_GT(place.height(), 300) << i;
-        const QColor seen = screen.pixelColor(place.center().toPoint());
+        const QColor seen = testing::colourAt(screen, place.center());
         EXPECT_LE(std::max({std::abs(seen.red() - colours[i].red()), std::abs(seen.green() - colours[i].green()),
                             std::abs(seen.blue() - colours[i].blue())}),
                   8)
@@ -1632,12 +1640,11 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
     const double right = spot(last + cellText(0, columns - 1).size()).x - rich.contentX();
     ASSERT_GE(left, 0);
     ASSERT_LE(right, rich.viewport()->width());
-    const QImage screen = rich.viewport()->grab().toImage();
+    const QImage header =
+        testing::grabbedPart(rich.viewport()->grab().toImage(), QRectF(left, line.top(), right - left, line.height()));
     int ink = 0;
-    for (int y = int(line.top()); y < int(line.bottom()); ++y) {
-        for (int x = int(left); x < int(right); ++x) {
-            if (screen.rect().contains(x, y) && screen.pixelColor(x, y).lightness() < 128) ++ink;
-        }
+    for (int y = 0; y < header.height(); ++y) {
+        for (int x = 0; x < header.width(); ++x) ink += header.pixelColor(x, y).lightness() < 128;
     }
     EXPECT_GT(ink, 20);
 }
@@ -1918,16 +1925,19 @@ TEST(UnifiedMarkdownTextView, EveryTableRowStandsInItsColumnsInTheTablesDirectio
         ASSERT_LT(tableRight - rich.contentX(), rich.viewport()->width());
 
         const QImage screen = rich.viewport()->grab().toImage();
+        const double ratio = screen.devicePixelRatio();
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
             SCOPED_TRACE(r);
             const QRectF line = rich.lineRect(cells[r][0].start);
             ASSERT_FALSE(line.isEmpty());
             std::vector<int> inColumn(columns, 0);
             int outside = 0;
-            for (int y = int(line.top()); y < int(line.bottom()); ++y) {
+            // Every pixel of the screen's on the line, and where in the text
+            // it stands.
+            for (int y = int(line.top() * ratio); y < int(line.bottom() * ratio); ++y) {
                 for (int x = 0; x < screen.width(); ++x) {
                     if (screen.pixelColor(x, y).lightness() >= 128) continue;
-                    const double textX = x + rich.contentX();
+                    const double textX = x / ratio + rich.contentX();
                     if (textX < tableLeft - 4 || textX > tableRight + 4) ++outside;
                     for (std::size_t k = 0; k < columns; ++k) {
                         const auto [left, right] = column(k);
@@ -2452,8 +2462,11 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholdersWithTheRea
 // them: fewer than nine in ten of a gap's pixel columns differ from the
 // diagram's background along the row's middle. Boxes are placed by the
 // diagram's positioned model, so the fonts installed do not matter.
-std::vector<std::string> emptyGaps(const QImage& painted, const QRectF& place,
+std::vector<std::string> emptyGaps(const QImage& painted, const QRectF& shownAt,
                                    const dravix::PreparedDiagram& prepared) {
+    // Looked at in the screen's pixels, `ratio` a point each way.
+    const double ratio = painted.devicePixelRatio();
+    const QRectF place(shownAt.topLeft() * ratio, shownAt.size() * ratio);
     const dravix::Color ground = prepared.theme().background;
     const QColor background = QColor::fromRgbF(float(ground.red), float(ground.green), float(ground.blue));
     const auto drawn = [&](int x, int y) {
@@ -2644,8 +2657,9 @@ struct HeldTypesetting {
     }
 };
 
-// Pixels of a grab in the formula's colour.
-int formulaPixels(const QImage& grab) {
+// The points of a grab in the formula's colour: its pixels of that colour,
+// over the pixels of a point at the grab's scale.
+double formulaPoints(const QImage& grab) {
     const QImage image = grab.convertToFormat(QImage::Format_RGB32);
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -2657,7 +2671,7 @@ int formulaPixels(const QImage& grab) {
                 ++count;
         }
     }
-    return count;
+    return count / (grab.devicePixelRatio() * grab.devicePixelRatio());
 }
 
 // However the picture's answer falls against the text's layout and paint,
@@ -2667,7 +2681,7 @@ int formulaPixels(const QImage& grab) {
 // back, the reader having gone far down the text.
 TEST(UnifiedMarkdownTextView, AFormulaReachesTheViewsPixelsWhenItsAnswerComes) {
     enum class When { atOnce, afterThePaint, whileHidden, whileItsPartIsNotLaidOut };
-    // 150 x 30 pixels; a picture on half pixels blends its edges.
+    // 150 x 30 points; a picture on half pixels blends its edges.
     constexpr int fullPicture = 150 * 30;
     constexpr int innerPicture = 148 * 28;
     const std::pair<When, const char*> orders[] = {{When::atOnce, "at once"},
@@ -2690,7 +2704,7 @@ TEST(UnifiedMarkdownTextView, AFormulaReachesTheViewsPixelsWhenItsAnswerComes) {
                 break;
             case When::afterThePaint: {
                 const QImage painted = view.grab().toImage();
-                EXPECT_EQ(formulaPixels(painted), 0);
+                EXPECT_EQ(formulaPoints(painted), 0);
                 typesetting->answer();
                 break;
             }
@@ -2715,10 +2729,13 @@ TEST(UnifiedMarkdownTextView, AFormulaReachesTheViewsPixelsWhenItsAnswerComes) {
                 break;
             }
         }
-        ASSERT_TRUE(waitUntil([&] { return formulaPixels(view.grab().toImage()) >= innerPicture; }))
-            << formulaPixels(view.grab().toImage()) << " of " << fullPicture << " pixels";
-        // At its own size, not stretched to the placeholder's.
-        EXPECT_LE(formulaPixels(view.grab().toImage()), fullPicture);
+        ASSERT_TRUE(waitUntil([&] { return formulaPoints(view.grab().toImage()) >= innerPicture; }))
+            << formulaPoints(view.grab().toImage()) << " of " << fullPicture << " points";
+        // At its own size, not stretched to the placeholder's: on the whole
+        // pixels of the screen's that it covers.
+        const double ratio = view.devicePixelRatioF();
+        EXPECT_LE(formulaPoints(view.grab().toImage()),
+                  std::round(150 * ratio) * std::round(30 * ratio) / (ratio * ratio));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -276,6 +277,9 @@ TEST(SettingsWindowControllers, OneWindowKeptAndItsFrameRemembered) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->size(), QSize(550, 400));
         EXPECT_EQ(window->windowTitle(), "Settings");
+        // Centred, its title bar on the screen even where the window is
+        // larger than the screen (a small one, or one at twice the scale).
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->pos())) << window->pos().x();
         controller.show(theme);
         EXPECT_EQ(controller.window(), window);
 

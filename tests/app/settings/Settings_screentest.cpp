@@ -6,6 +6,7 @@
 #include "app/settings/AboutWindowOpener.h"
 #include "app/settings/SettingsForm.h"
 #include "app/settings/SettingsView.h"
+#include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/settings/SettingsTestSupport.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,9 @@ TEST(SettingsScreen, AboutWindowOnTheScreen) {
     ASSERT_NE(view, nullptr);
     AboutPenguinAnimationView* penguin = view->animation();
     const QRect area(penguin->mapTo(window, QPoint()), penguin->size());
-    const auto look = [&] { return window->screen()->grabWindow(window->winId()).toImage().copy(area); };
+    const auto look = [&] {
+        return testing::grabbedPart(window->screen()->grabWindow(window->winId()).toImage(), area);
+    };
     // The first look once the penguin is on the screen (not a bare ground).
     QImage first;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -108,12 +111,15 @@ TEST(SettingsScreen, AboutWindowOnTheScreen) {
 
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     EXPECT_TRUE(shown.save(outputPath(QStringLiteral("about-screen.png"))));
+    // The divider's top row of pixels, and the ground a little above it.
     const QFrame* divider = view->divider();
     const QPoint start = divider->mapTo(window, QPoint());
-    const QRgb ground = shown.pixel(start.x() + 10, start.y() - 6);
+    const QImage top = testing::grabbedPart(shown, QRect(start, QSize(divider->width(), 1)));
+    const QImage row = top.copy(0, 0, top.width(), 1);
+    const QRgb ground = testing::grabbedPart(shown, QRect(start + QPoint(10, -6), QSize(1, 1))).pixel(0, 0);
     int line = 0;
-    for (int x = start.x(); x < start.x() + divider->width(); ++x) line += shown.pixel(x, start.y()) != ground;
-    EXPECT_GT(line, divider->width() * 9 / 10);
+    for (int x = 0; x < row.width(); ++x) line += row.pixel(x, 0) != ground;
+    EXPECT_GT(line, row.width() * 9 / 10);
     window->close();
 }
 

@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace folivo {
@@ -50,8 +52,11 @@ TEST_F(FileWatching, BurstsOfWritesRunTheHandlerOnce) {
 
 TEST_F(FileWatching, AMissingFileIsNotWatched) {
     const QString missing = folder.file("missing.md");
+    // The system's reason comes in the user's language ("Datei oder
+    // Verzeichnis nicht gefunden" under German), as libc words it.
+    const std::string reason = QString::fromLocal8Bit(std::strerror(ENOENT)).toStdString();
     const std::string failure =
-        "Failed to open file descriptor for " + missing.toStdString() + " - Error: No such file or directory\n";
+        "Failed to open file descriptor for " + missing.toStdString() + " - Error: " + reason + "\n";
     // Only the failure reaches the terminal; the attempt too when asked for.
     for (const bool verbose : {false, true}) {
         std::optional<testing::VerboseLog> log;

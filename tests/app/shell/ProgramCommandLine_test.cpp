@@ -1,5 +1,5 @@
 // The program itself answering a mistake on its command line with its usage
-// and status 2 instead of a window.
+// and status 2 instead of a window, and its version and usage without one.
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -47,17 +47,27 @@ TEST(ProgramCommandLine, AMistakeGetsTheUsageAndStatusTwoAndNoWindow) {
         EXPECT_TRUE(run.out.isEmpty());
     }
     // Mistakes that cannot be Qt's are answered without a display.
-    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"--summary"}}) {
+    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"--summary"}, QStringList{"-x"}}) {
         const ProgramRun run = runProgram(arguments, false);
         EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("usage: folivo")) << run.err.toStdString();
     }
-    const ProgramRun version = runProgram({"--version"}, false);
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Folivo " FOLIVO_VERSION "\n");
-    const ProgramRun help = runProgram({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.startsWith("usage: folivo")) << help.out.toStdString();
+}
+
+// Over SSH or on a text console: the version and the usage, asked for in
+// their long or short forms, are answered with no display to reach.
+TEST(ProgramCommandLine, TheVersionAndTheUsageNeedNoDisplay) {
+    for (const char* asked : {"--version", "-v", "-version"}) {
+        const ProgramRun run = runProgram({asked}, false);
+        EXPECT_EQ(run.status, 0) << asked << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, "Folivo " FOLIVO_VERSION "\n") << asked;
+    }
+    for (const char* asked : {"--help", "-h", "-help"}) {
+        const ProgramRun run = runProgram({asked}, false);
+        EXPECT_EQ(run.status, 0) << asked << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith("usage: folivo")) << asked << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << asked << ": " << run.err.toStdString();
+    }
 }
 
 }  // namespace

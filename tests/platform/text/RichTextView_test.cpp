@@ -142,12 +142,17 @@ TEST(RichTextView, PaintsBandsAcrossTheWholeWidthBehindText) {
     const CodeBlockBand band = bandOver(*document, 1, 2, QColor(200, 0, 0));
     view.replaceDocument(std::move(document), {band});
     const QImage picture = view.viewport()->grab().toImage();
+    // The grab has the screen's pixels: two a point each way at twice the scale.
+    const auto at = [&](double x, double y) {
+        return picture.pixelColor((QPointF(x, y) * picture.devicePixelRatio()).toPoint());
+    };
+    const double width = view.viewport()->width();
     const QTextDocument& shownDocument = view.document().chunk(0);
     const QRectF first = shownDocument.documentLayout()->blockBoundingRect(shownDocument.findBlockByNumber(1));
-    const int y = int(first.center().y());
-    EXPECT_EQ(picture.pixelColor(picture.width() - 2, y), QColor(200, 0, 0));
-    EXPECT_EQ(picture.pixelColor(1, y), QColor(200, 0, 0));
-    EXPECT_NE(picture.pixelColor(picture.width() - 2, int(first.top()) - 4), QColor(200, 0, 0));
+    const double y = first.center().y();
+    EXPECT_EQ(at(width - 1, y), QColor(200, 0, 0));
+    EXPECT_EQ(at(0, y), QColor(200, 0, 0));
+    EXPECT_NE(at(width - 1, first.top() - 4), QColor(200, 0, 0));
 }
 
 // A text cut into chunks lies exactly where the same text in one document
