@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace folivo {
@@ -31,6 +32,9 @@ namespace {
 constexpr double kSlack = 1;
 // What a sum of widths made to fit exactly may come out above it.
 constexpr double kRounding = 0.01;
+// How often the widths of a slice are shared out again for a column whose
+// cells Qt would still break a word in (see widthsKeepingWordsWhole).
+constexpr int kWidthRounds = 4;
 // The padding a cell keeps on either side of its text when its table is
 // too wide, in points.
 constexpr double kLeastPadding = 5;
@@ -47,19 +51,12 @@ struct Widths {
     double drawn = 0;    // the widest such piece as Qt sets it on a line (see drawnWidest)
 };
 
-// The widest piece of the paragraph between two places a line may break, as
-// Qt sets it on a line of its own: in the faces and the letter spacing it is
-// drawn with (ligatures off), its letters shaped together across their runs,
-// and with what its last glyph reaches past its advance, which Qt's line
-// breaking counts as part of the line: a slanted letter, or an Arabic one
-// joined to the letter before it, leans out by a few points, and a word
-// given no more than its advances was broken before its last letter ("staff"
-// in bold set as "staf" above "f"). Pictures count for nothing here: the
-// advances measure them.
-double drawnWidest(const QTextBlock& block, const QFont& font) {
-    const QString text = block.text();
-    if (text.isEmpty()) return 0;
-    QTextLayout layout(text, font);
+// The paragraph's text in `layout` as the document sets it: in the faces
+// and the letter spacing it is drawn with (ligatures off), its letters
+// shaped together across their runs, in its direction, broken into lines
+// between words only (a line too narrow for a word keeps it whole and is
+// wider than asked).
+void setAsDrawn(QTextLayout& layout, const QTextBlock& block) {
     QList<QTextLayout::FormatRange> formats = block.textFormats();
     for (QTextLayout::FormatRange& range : formats) {
         range.format.setFontLetterSpacingType(QFont::PercentageSpacing);
@@ -70,11 +67,43 @@ double drawnWidest(const QTextBlock& block, const QFont& font) {
     option.setWrapMode(QTextOption::WordWrap);
     option.setTextDirection(block.textDirection());
     layout.setTextOption(option);
-    // A line no wider than nothing holds one piece, whole.
+}
+
+// The widest piece of the paragraph between two places a line may break, as
+// Qt sets it on a line of its own, with what its line breaking counts beside
+// its advances: how far its last glyph reaches past its advance (a slanted
+// letter, or an Arabic one joined to the letter before it, leans out by a
+// few points, and a word given no more than its advances was broken before
+// its last letter: "staff" in bold set as "staf" above "f"), and, where the
+// next piece is what does not fit the line, how far a glyph of that piece
+// leans out instead (a bold Arabic word before one that ends in a swash
+// counted four points wider than it is). Pictures count for nothing here:
+// the advances measure them.
+double drawnWidest(const QTextBlock& block, const QFont& font) {
+    const QString text = block.text();
+    if (text.isEmpty()) return 0;
+    QTextLayout layout(text, font);
+    setAsDrawn(layout, block);
+    // A line no wider than nothing holds one piece, whole, and ends at the
+    // blank after it.
     double widest = 0;
+    std::vector<std::pair<int, double>> pieces;  // where each starts, and its width
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(0);
+        pieces.emplace_back(line.textStart(), line.naturalTextWidth());
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    if (pieces.size() < 2) return widest;
+    // A line just as wide as its piece ends where the next piece does not
+    // fit.
+    std::size_t piece = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        while (piece < pieces.size() && pieces[piece].first < line.textStart()) ++piece;
+        const bool known = piece < pieces.size() && pieces[piece].first == line.textStart();
+        line.setLineWidth(known ? pieces[piece].second : 0);
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
@@ -186,11 +215,20 @@ struct Column {
     Widths text;
     double padding = 0;
     double borders = 0;
+    // The width its cells' widest line was found to need where Qt lays them
+    // out at the width the column was given (see overflowing): more than
+    // their widest word as drawn where Qt counts, at the end of a line, how
+    // far the next line's word leans out.
+    double laidOut = 0;
 
-    // Its widest word, as measured or as drawn, whichever is wider.
-    double widestWord() const { return std::max(text.widest, text.drawn); }
-    // Its least width: its widest word and all beside it.
-    double least() const { return widestWord() + kSlack + padding + borders; }
+    // Its widest word, as measured, as drawn or as laid out, whichever is
+    // widest.
+    double widestWord() const { return std::max({text.widest, text.drawn, laidOut}); }
+    // Its least width: its widest word, `slack` to spare and all beside it.
+    double least(double slack = kSlack) const { return widestWord() + slack + padding + borders; }
+    // Its widest word and all beside it in whole points, where Qt sets a
+    // column's edges (see wholePoints): the least it can be given.
+    double wholeLeast() const { return std::ceil(least(0) - kRounding); }
 };
 
 std::vector<Column> measure(QTextDocument& document, QTextTable& table) {
@@ -260,15 +298,17 @@ void scale(QTextDocument& document, QTextTable& table, double type, double paddi
 
 // Room for the widest words side by side, taken first from the cells'
 // padding, down to kLeastPadding a side, then from the type, down to its
-// floor; false when they fit as they are and nothing changed.
-bool makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Column>& columns, double room) {
+// floor; the factor the type was scaled by (1 when the padding alone gave
+// the room), none when they fit as they are or nothing could change.
+std::optional<double> makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Column>& columns,
+                               double room) {
     double text = 0, fixed = 0, padding = 0;
     for (const Column& column : columns) {
         text += column.widestWord();
         fixed += kSlack + column.borders;
         padding += column.padding;
     }
-    if (text + fixed + padding <= room) return false;
+    if (text + fixed + padding <= room) return std::nullopt;
     const double leastPadding = padding > 0 ? std::min(1.0, 2 * kLeastPadding * double(columns.size()) / padding) : 1.0;
     const double paddingFactor = padding > 0 ? std::clamp((room - text - fixed) / padding, leastPadding, 1.0) : 1.0;
     double typeFactor = 1;
@@ -277,8 +317,9 @@ bool makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Colu
         const double wanted = *size * (room - fixed - paddingFactor * padding) / text;
         typeFactor = double(std::clamp(int(std::floor(wanted)), PdfTableLayout::minimumFontSize, *size)) / *size;
     }
+    if (typeFactor == 1 && paddingFactor == 1) return std::nullopt;
     scale(document, table, typeFactor, paddingFactor);
-    return true;
+    return typeFactor;
 }
 
 // The columns of each slice of a table, in order. The first slice starts
@@ -335,23 +376,74 @@ std::vector<std::vector<int>> evenSlices(const std::vector<Column>& columns, dou
     return best;
 }
 
-// Each column at least as wide as its widest word as drawn, what that takes
-// from the columns wider than theirs shared out as they are wider; nothing
-// changes when the words as drawn do not all fit side by side.
-void fitDrawnWords(const std::vector<Column>& columns, const std::vector<int>& slice, std::vector<double>& widths) {
+// Each column at least as wide as its widest word as drawn (with `slack` to
+// spare), what that takes from the columns wider than theirs shared out as
+// they are wider; false, and nothing changes, when the words as drawn do
+// not all fit side by side. Words that fit exactly fit: the sums may differ
+// in their last digits.
+bool fitDrawnWords(const std::vector<Column>& columns, const std::vector<int>& slice, std::vector<double>& widths,
+                   double slack) {
     double missing = 0, spare = 0;
     for (std::size_t i = 0; i < slice.size(); ++i) {
-        const double least = columns[std::size_t(slice[i])].least();
+        const double least = columns[std::size_t(slice[i])].least(slack);
         if (widths[i] < least)
             missing += least - widths[i];
         else
             spare += widths[i] - least;
     }
-    if (missing <= 0 || spare < missing) return;
+    if (missing <= 0) return true;
+    if (spare + kRounding < missing) return false;
+    const double share = spare > 0 ? std::min(1.0, missing / spare) : 0;
     for (std::size_t i = 0; i < slice.size(); ++i) {
-        const double least = columns[std::size_t(slice[i])].least();
-        widths[i] = widths[i] < least ? least : widths[i] - (widths[i] - least) * missing / spare;
+        const double least = columns[std::size_t(slice[i])].least(slack);
+        widths[i] = widths[i] < least ? least : widths[i] - (widths[i] - least) * share;
     }
+    return true;
+}
+
+// The widths in whole points. Qt sets the edges of a table's columns on
+// whole points, rounding widths given in fractions in a way of its own (a
+// column given 79.43 points after one given 99.98 was 79 wide, eight columns
+// given 10.2 were 10 each), and a word given less than a point more than its
+// width broke before its last letter. Each column here keeps its least width
+// rounded up where it had that width (its widest word and all beside it),
+// taken a point at a time from the columns with most to spare above theirs;
+// the others lose their fractions, and what that leaves of the room's whole
+// points goes a point each to those that lost most.
+std::vector<double> wholePoints(const std::vector<double>& widths, const std::vector<double>& least, double room) {
+    const std::size_t count = widths.size();
+    std::vector<double> whole(count), kept(count);
+    double used = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double down = std::floor(widths[i] + kRounding);
+        kept[i] = widths[i] + kRounding >= least[i] ? std::ceil(least[i] - kRounding) : down;
+        whole[i] = std::max(down, kept[i]);
+        used += whole[i];
+    }
+    const double total = std::floor(room + kRounding);
+    while (used > total + kRounding) {
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < count; ++i)
+            if (whole[i] - kept[i] > whole[from] - kept[from]) from = i;
+        // None has a point to spare: the widest gives it.
+        if (whole[from] - kept[from] < 1) {
+            for (std::size_t i = 1; i < count; ++i)
+                if (whole[i] > whole[from]) from = i;
+            if (whole[from] < 1) break;
+        }
+        whole[from] -= 1;
+        used -= 1;
+    }
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return widths[a] - whole[a] > widths[b] - whole[b]; });
+    for (const std::size_t i : order) {
+        if (used + 1 > total + kRounding || widths[i] - whole[i] <= kRounding) break;
+        whole[i] += 1;
+        used += 1;
+    }
+    return whole;
 }
 
 // The widths of a slice's columns, padding included, filling `room` as the
@@ -401,7 +493,91 @@ std::vector<double> columnWidths(const std::vector<Column>& columns, const std::
             width = least[i] + (text - widest) * (most[i] - least[i]) / (natural - widest);
         widths.push_back(width + column.padding + column.borders);
     }
-    fitDrawnWords(columns, slice, widths);
+    // With nothing to spare beside the widest words where they fit no other
+    // way: laid out, they fit (see widthsKeepingWordsWhole).
+    if (!fitDrawnWords(columns, slice, widths, kSlack)) fitDrawnWords(columns, slice, widths, 0);
+    std::vector<double> words;
+    for (const int index : slice) words.push_back(columns[std::size_t(index)].least(0));
+    return wholePoints(widths, words, room);
+}
+
+// What Qt takes from a cell's width beside its text, in points, the cell
+// standing in its table as drawn (a table that reads from right to left
+// mirrored): its padding, as Qt keeps it (cut down to 64ths of a point), and
+// its borders, beside each other, or, collapsed, half the wider of the two
+// borders on each of its edges (the table's own at the table's sides).
+double takenBeside(const QTextTable& table, const QTextTableCell& cell, bool mirrored) {
+    const QTextTableFormat tableFormat = table.format();
+    const QTextTableCellFormat format = cell.format().toTableCellFormat();
+    const auto kept = [](double points) { return std::floor(points * 64) / 64; };
+    const double padding = tableFormat.cellPadding();
+    double taken = kept(format.hasProperty(QTextFormat::TableCellLeftPadding) ? format.leftPadding() : padding) +
+                   kept(format.hasProperty(QTextFormat::TableCellRightPadding) ? format.rightPadding() : padding);
+    if (!tableFormat.borderCollapse()) return taken + format.leftBorder() + format.rightBorder();
+    const int before = cell.column() - 1, after = cell.column() + cell.columnSpan();
+    const auto neighbour = [&](int column) -> std::optional<QTextTableCellFormat> {
+        if (column < 0 || column >= table.columns()) return std::nullopt;
+        return table.cellAt(cell.row(), column).format().toTableCellFormat();
+    };
+    const std::optional<QTextTableCellFormat> left = neighbour(mirrored ? after : before);
+    const std::optional<QTextTableCellFormat> right = neighbour(mirrored ? before : after);
+    const double leftEdge = std::max(format.leftBorder(), left ? left->rightBorder() : tableFormat.border());
+    const double rightEdge = std::max(format.rightBorder(), right ? right->leftBorder() : tableFormat.border());
+    return taken + (leftEdge + rightEdge) / 2;
+}
+
+// The width each of a slice's columns was found to need, where Qt would
+// break a word of its cells at the given widths (padding included), or 0.
+// Laid out at the width a cell leaves its text, a paragraph's line can be
+// wider than the line: a word wider than the line, or a line to which Qt's
+// line breaking counts what the first word it leaves to the next line leans
+// out past its advance ("summary" and "render" in italics, an Arabic word
+// before another that ends in a swash). Qt then breaks that line anywhere,
+// before the last letter of a word that fits. A paragraph with a picture
+// is left as it is: a layout of its own would not know its picture's size.
+std::vector<double> overflowing(QTextDocument& document, QTextTable& table, const std::vector<double>& widths) {
+    const bool mirrored = table.format().layoutDirection() == Qt::RightToLeft;
+    std::vector<double> needed(widths.size(), 0);
+    forEachCell(table, [&](const QTextTableCell& cell, int column) {
+        // A line as wide as Qt keeps it, in 64ths of a point.
+        const double room = std::floor((widths[std::size_t(column)] - takenBeside(table, cell, mirrored)) * 64) / 64;
+        forEachParagraph(document, cell, [&](const QTextBlock& block) {
+            const QString text = block.text();
+            if (text.isEmpty() || text.contains(QChar::ObjectReplacementCharacter)) return;
+            QTextLayout layout(text, document.defaultFont());
+            setAsDrawn(layout, block);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(0.0, room));
+                if (line.naturalTextWidth() > room)
+                    needed[std::size_t(column)] = std::max(needed[std::size_t(column)], line.naturalTextWidth());
+            }
+            layout.endLayout();
+        });
+    });
+    return needed;
+}
+
+// The widths of a slice's columns (see columnWidths), shared out again
+// while Qt would break a word in a column that can be made wider: that
+// column's least width becomes what the word's line was found to need.
+std::vector<double> widthsKeepingWordsWhole(QTextDocument& document, QTextTable& table, std::vector<Column>& columns,
+                                            const std::vector<int>& slice, double room) {
+    std::vector<double> widths = columnWidths(columns, slice, room);
+    for (int round = 0; round < kWidthRounds; ++round) {
+        const std::vector<double> needed = overflowing(document, table, widths);
+        bool wider = false;
+        for (std::size_t i = 0; i < slice.size(); ++i) {
+            Column& column = columns[std::size_t(slice[i])];
+            if (needed[i] <= column.widestWord()) continue;
+            column.laidOut = needed[i];
+            wider = true;
+        }
+        if (!wider) break;
+        std::vector<double> again = columnWidths(columns, slice, room);
+        if (again == widths) break;
+        widths = std::move(again);
+    }
     return widths;
 }
 
@@ -530,10 +706,37 @@ void fitTable(QTextDocument& document, QTextTable& table, double columnWidth) {
     setCellDirections(document, table);
     const double room = columnWidth - frameWidth(table.format(), table.columns());
     std::vector<Column> columns = measure(document, table);
-    // Measured again in the padding and type the room left them.
-    if (makeRoom(document, table, columns, room)) columns = measure(document, table);
-
-    const std::vector<std::vector<int>> parts = evenSlices(columns, room);
+    std::vector<int> allColumns(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) allColumns[i] = int(i);
+    std::vector<std::vector<int>> parts;
+    // The widths of a table of one slice, found while room is made for it.
+    std::vector<double> oneSlice;
+    for (int round = 0; round <= kWidthRounds; ++round) {
+        oneSlice.clear();
+        // Room for its widest words, then measured again in the padding and
+        // type the room left them (what its words were found to need laid
+        // out still so where their type kept its size).
+        if (const std::optional<double> type =
+                round < kWidthRounds ? makeRoom(document, table, columns, room) : std::nullopt) {
+            std::vector<Column> again = measure(document, table);
+            if (*type == 1)
+                for (std::size_t i = 0; i < again.size(); ++i) again[i].laidOut = columns[i].laidOut;
+            columns = std::move(again);
+            continue;
+        }
+        // Sliced only where the widest words do not fit side by side with
+        // nothing to spare.
+        double tight = 0;
+        for (const Column& column : columns) tight += column.wholeLeast();
+        parts = tight <= room + kRounding ? std::vector<std::vector<int>>{allColumns} : evenSlices(columns, room);
+        if (parts.size() > 1) break;
+        // A word Qt would break where its column can hold it only with more
+        // room than the other columns leave: room made again for it.
+        oneSlice = widthsKeepingWordsWhole(document, table, columns, parts.front(), room);
+        double least = 0;
+        for (const Column& column : columns) least += column.wholeLeast();
+        if (least <= room + kRounding) break;
+    }
     // Each further slice is made from the whole table before the table
     // itself keeps only the first slice's columns.
     std::vector<QTextTable*> tables{&table};
@@ -542,7 +745,9 @@ void fitTable(QTextDocument& document, QTextTable& table, double columnWidth) {
     keepColumns(table, parts.front());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const double sliceRoom = columnWidth - frameWidth(tables[i]->format(), int(parts[i].size()));
-        setWidths(document, *tables[i], columnWidths(columns, parts[i], sliceRoom));
+        setWidths(
+            document, *tables[i],
+            oneSlice.empty() ? widthsKeepingWordsWhole(document, *tables[i], columns, parts[i], sliceRoom) : oneSlice);
     }
     if (table.format().layoutDirection() == Qt::RightToLeft) {
         for (QTextTable* slice : tables) mirror(document, *slice);

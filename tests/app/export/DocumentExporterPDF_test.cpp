@@ -982,6 +982,20 @@ TEST(ExportPDF, WideTablesKeepEveryColumnAndWord) {
            "\u0645\u0646 \u0648\u0627\u062c\u0647\u0627\u062a \u0627\u0644\u0628\u0631\u0645\u062c\u0629 "
            "\u0627\u0644\u0645\u062a\u0627\u062d\u0629"}},
          true});
+    // Five columns of short words in bold, italics and bold italics, which
+    // fit side by side only just: each column is as wide as its widest word
+    // where Qt lays its lines out, not only where that word is measured alone
+    // (italic "approved", "summary", bold-italic "smörgåsbord" broke before
+    // their last letters).
+    cases.push_back({"five columns of short emphasised words",
+                     {{"***quarterly***", "**Z\u00fcrich** **se\u00f1or**", "*notes* *r\u00e9sum\u00e9*",
+                       "*approved* *draft*", "**milestone** **office**"},
+                      {"**final**", "***report***", "*r\u00e9sum\u00e9*", "**final**", "***tested***"}}});
+    cases.push_back(
+        {"five columns of short emphasised words, three rows",
+         {{"*release*", "***sm\u00f6rg\u00e5sbord***", "*draft* *budget*", "*weekly* *summary*", "*backlog* *summary*"},
+          {"***layout***", "**review**", "***fa\u00e7ade***", "**fj\u00f6rd** **staff**", "*render* *fa\u00e7ade*"},
+          {"***Z\u00fcrich***", "*done* *done*", "**market**", "***module***", "*widget* *sprint*"}}});
 
     // A cell's words as the PDF shows them, its emphasis marks aside.
     const auto words = [](const std::string& cell) {
