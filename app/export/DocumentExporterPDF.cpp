@@ -896,17 +896,19 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
         // Text that was there to be drawn and never reached a page is a
         // failure, not an empty PDF.
         if (writer.textItemsWritten() == 0 && objects.texts().empty() && showsText(document)) throw Error(printFailed);
-        glyphTexts = writer.glyphTexts();
+        glyphTexts = writer.takeGlyphTexts();
         outlinedTexts = writer.outlinedTexts();
     }
-    QByteArray pdf = buffer.data();
+    // Taken from the device, so that the file is rewritten in its own bytes.
+    buffer.close();
+    QByteArray pdf = std::exchange(buffer.buffer(), QByteArray());
     PdfUpdate update(pdf);
     linkToHeadings(update, destinations);
     update.escapeAddresses();
     linkObjects(update, objects.links(), destinations);
     markGlyphTexts(update, glyphTexts);
     addTexts(update, objects.texts(), outlinedTexts);
-    update.appendTo(pdf);
+    update.writeInto(pdf);
     return pdf;
 }
 

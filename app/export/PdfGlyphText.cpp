@@ -108,6 +108,8 @@ std::optional<QChar> presentationForm(const QString& text) {
 // One line of the text in the font and direction, as Qt lays it out.
 std::unique_ptr<QTextLayout> laidOut(const QString& text, const QFont& font, bool rightToLeft) {
     auto layout = std::make_unique<QTextLayout>(text, font);
+    // Its glyphs are read once it is laid out: kept, not shaped again.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);

@@ -6,6 +6,7 @@
 #include <QTextItem>
 
 #include <cmath>
+#include <utility>
 
 namespace folivo {
 
@@ -28,7 +29,7 @@ public:
     explicit Engine(QPaintEngine* pdf) : QPaintEngine(pdf->*EngineMembers::featureFlags()), pdf_(pdf) {}
 
     long long written() const { return written_; }
-    const std::vector<GlyphText>& glyphTexts() const { return glyphTexts_; }
+    std::vector<GlyphText> takeGlyphTexts() { return std::exchange(glyphTexts_, {}); }
     const std::vector<Text>& outlinedTexts() const { return outlinedTexts_; }
     void nextPage() { ++page_; }
 
@@ -214,8 +215,8 @@ long long PdfPageWriter::textItemsWritten() const {
     return engine_->written();
 }
 
-const std::vector<PdfPageWriter::GlyphText>& PdfPageWriter::glyphTexts() const {
-    return engine_->glyphTexts();
+std::vector<PdfPageWriter::GlyphText> PdfPageWriter::takeGlyphTexts() {
+    return engine_->takeGlyphTexts();
 }
 
 const std::vector<PdfPageWriter::Text>& PdfPageWriter::outlinedTexts() const {

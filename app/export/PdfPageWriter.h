@@ -49,7 +49,9 @@ public:
         int page = 0;
         PdfGlyphText::Run run;
     };
-    const std::vector<GlyphText>& glyphTexts() const;
+    // Handed over once the pages are written: a long document's runs take
+    // much memory, which is not held twice.
+    std::vector<GlyphText> takeGlyphTexts();
     // The text of a run drawn as outlines: its box on the page in points
     // from the top-left corner (the bottom edge on the baseline), its font
     // size in points and its characters, a word at a time.
