@@ -465,7 +465,7 @@ PdfGlyphText::Judgement PdfGlyphText::judge(const QString& text, const QFont& fo
     const bool withoutFont = standIn(face);
     drawnIn_[drawnBy] = withoutFont ? std::nullopt : std::optional<QRawFont>(face);
     // Without a font: drawn as boxes, named nowhere.
-    if (withoutFont) return {false, std::nullopt};
+    if (withoutFont) return {false, std::nullopt, true};
     const QList<quint32> glyphs = runs.front().glyphIndexes();
     const QList<QPointF> positions = runs.front().positions();
     if (glyphs.size() != positions.size()) return {false, std::nullopt};

@@ -62,6 +62,9 @@ public:
         // Its clusters, when they could be told; none when its glyphs are
         // not named and could not be told apart.
         std::optional<Run> run;
+        // Qt draws it without any font: as boxes, which its writer draws as
+        // outlines itself, naming nothing.
+        bool withoutFont = false;
     };
 
     // Judges a run of text in one font and one direction, as Qt lays out a
