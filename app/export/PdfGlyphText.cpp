@@ -490,6 +490,18 @@ PdfGlyphText::Judgement PdfGlyphText::judge(const QString& text, const QFont& fo
     }
     const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
     placeTexts(*clusters, advances, rightToLeft);
+    // Most clusters of a run with a few joined forms or conjuncts are a
+    // letter or a blank Qt's writer names rightly: their marks only made
+    // the file larger.
+    if (const std::vector<char16_t>* names = this->names(face)) {
+        qsizetype glyph = 0;
+        for (Cluster& cluster : *clusters) {
+            const quint32 id = glyph < glyphs.size() ? glyphs[glyph] : 0;
+            cluster.named = !cluster.fromTheLeft && cluster.glyphs == 1 && cluster.text.size() == 1 &&
+                            id < names->size() && (*names)[id] != 0 && (*names)[id] == cluster.text.front();
+            glyph += cluster.glyphs;
+        }
+    }
     Run run;
     run.positions.assign(positions.begin(), positions.end());
     for (const QPointF& advance : advances) run.advances.push_back(std::abs(advance.x()));

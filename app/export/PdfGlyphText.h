@@ -40,12 +40,15 @@ public:
     // them drawn from its leftmost glyph to its rightmost, so that a reader
     // takes the whole word's width for their place (see
     // wordsReadFromTheLeft in the source).
+    // A cluster of one glyph that Qt's writer names as its one character
+    // is `named`: left unmarked, its glyph reads as it is.
     struct Cluster {
         int glyphs = 0;
         QString text;
         int firstCarrier = 0;
         int carriers = 0;
         bool fromTheLeft = false;
+        bool named = false;
     };
     // A run's glyphs as Qt's writer writes them: each glyph's place (in the
     // run's own units, Qt's writer writes their differences) and advance,

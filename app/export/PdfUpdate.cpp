@@ -231,6 +231,10 @@ std::string markedGlyphs(const PdfGlyphText::Run& run, const std::vector<Written
         out += "EMC\n";
     };
     for (const PdfGlyphText::Cluster& cluster : run.clusters) {
+        if (cluster.named) {
+            if (glyph < glyphs.size()) draw(glyph++);
+            continue;
+        }
         if (!cluster.fromTheLeft) {
             mark({}, cluster.firstCarrier);
             mark(cluster.text, cluster.carriers);
