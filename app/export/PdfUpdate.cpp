@@ -1,5 +1,5 @@
 // Reading the few objects of Qt's PDF that the export changes, and writing
-// the changes as one incremental update.
+// the file anew with the changes.
 #include "app/export/PdfUpdate.h"
 
 #include "app/pictures/Inflate.h"
