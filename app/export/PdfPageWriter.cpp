@@ -71,7 +71,7 @@ public:
         lend();
         const bool rightToLeft = item.renderFlags().testFlag(QTextItem::RightToLeft);
         const QString text = item.text();
-        PdfGlyphText::Judgement judged = glyphText_.judge(text, item.font(), rightToLeft);
+        PdfGlyphText::Judgement judged = glyphText_.judge(text, item.font(), rightToLeft, item.width());
         if (!judged.named && !judged.run && !judged.withoutFont) {
             // Glyphs whose characters cannot be told: outlines without
             // text of their own, the run's text laid over them.
