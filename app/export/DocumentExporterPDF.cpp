@@ -749,8 +749,8 @@ void linkToHeadings(PdfUpdate& update, const std::map<std::string, PdfUpdate::Ju
     }
 }
 
-// Pictures and drawn clusters inside links: Qt's writer makes only text
-// clickable.
+// Pictures, drawn clusters and runs drawn as outlines inside links: Qt's
+// writer makes only the text it writes clickable.
 void linkObjects(PdfUpdate& update, const std::vector<PdfPageObjects::Link>& links,
                  const std::map<std::string, PdfUpdate::Jump>& destinations) {
     for (const PdfPageObjects::Link& link : links) {
@@ -762,6 +762,32 @@ void linkObjects(PdfUpdate& update, const std::vector<PdfPageObjects::Link>& lin
         update.addLink(link.page, link.area,
                        QByteArray::fromStdString(markdown::encodedAddress(link.href.toStdString())));
     }
+}
+
+// The runs of a link the writer drew as outlines itself, each made a link
+// over its area as Qt's writer makes one over each run of a link it writes.
+// Only Qt's writer is told a run's format: the run's link is that of the
+// characters at its place in the document, on the side of that place whose
+// text holds the run's (a run is drawn in one format).
+std::vector<PdfPageObjects::Link> outlinedLinks(QTextDocument& document,
+                                                const std::vector<PdfPageWriter::OutlinedRun>& runs) {
+    std::vector<PdfPageObjects::Link> links;
+    for (const PdfPageWriter::OutlinedRun& run : runs) {
+        const int at = document.documentLayout()->hitTest(run.place.center(), Qt::FuzzyHit);
+        for (const int position : {at, at - 1}) {
+            const QTextBlock block = document.findBlock(position);
+            if (position < 0 || !block.isValid()) continue;
+            QTextFragment found;
+            for (auto it = block.begin(); !it.atEnd() && !found.isValid(); ++it)
+                if (it.fragment().contains(position)) found = it.fragment();
+            if (!found.isValid() || !found.text().contains(run.text)) continue;
+            const QTextCharFormat format = found.charFormat();
+            if (format.isAnchor() && !format.anchorHref().isEmpty())
+                links.push_back({run.page, run.area, format.anchorHref()});
+            break;
+        }
+    }
+    return links;
 }
 
 // The glyphs Qt's writer names otherwise than as their characters, marked
@@ -849,6 +875,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     buffer.open(QIODevice::WriteOnly);
     std::vector<PdfPageWriter::GlyphText> glyphTexts;
     std::vector<PdfPageWriter::Text> outlinedTexts;
+    std::vector<PdfPageObjects::Link> links;
     {
         PdfPageWriter writer(&buffer);
         writer.setResolution(72);
@@ -896,17 +923,22 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
         // Text that was there to be drawn and never reached a page is a
         // failure, not an empty PDF.
         if (writer.textItemsWritten() == 0 && objects.texts().empty() && showsText(document)) throw Error(printFailed);
-        glyphTexts = writer.glyphTexts();
+        glyphTexts = writer.takeGlyphTexts();
         outlinedTexts = writer.outlinedTexts();
+        links = objects.links();
+        const std::vector<PdfPageObjects::Link> outlined = outlinedLinks(document, writer.runsOutlinedHere());
+        links.insert(links.end(), outlined.begin(), outlined.end());
     }
-    QByteArray pdf = buffer.data();
+    // Taken from the device, so that the file is rewritten in its own bytes.
+    buffer.close();
+    QByteArray pdf = std::exchange(buffer.buffer(), QByteArray());
     PdfUpdate update(pdf);
     linkToHeadings(update, destinations);
     update.escapeAddresses();
-    linkObjects(update, objects.links(), destinations);
+    linkObjects(update, links, destinations);
     markGlyphTexts(update, glyphTexts);
     addTexts(update, objects.texts(), outlinedTexts);
-    update.appendTo(pdf);
+    update.writeInto(pdf);
     return pdf;
 }
 

@@ -29,6 +29,12 @@ namespace {
 // longer one is drawn as outlines with its text laid over them.
 constexpr qsizetype kMaxClusteredRun = 2048;
 
+// The most pieces of runs (a word and its blanks) kept laid out, for all
+// fonts: far more than the words of a long document in one language (a
+// piece takes some hundred bytes), and the longest piece laid out alone.
+constexpr qsizetype kMaxPieces = 100'000;
+constexpr qsizetype kMaxPieceLength = 64;
+
 // Whether a character takes its glyph from its neighbours: a letter that
 // joins (Arabic, Syriac, N'Ko, Mongolian), or one of a script whose
 // syllables are shaped as a whole (the Brahmic scripts, Khmer, Myanmar,
@@ -50,15 +56,6 @@ bool anyShapedWithNeighbours(const QString& text) {
         if (shapedWithNeighbours(platform::codePointAt(text, i))) return true;
     }
     return false;
-}
-
-// The script of a run: that of its first character of one.
-int scriptOf(const QString& text) {
-    for (const QChar c : text) {
-        const QChar::Script script = c.script();
-        if (script != QChar::Script_Common && script != QChar::Script_Inherited) return int(script);
-    }
-    return int(QChar::Script_Common);
 }
 
 // Format characters (a zero-width non-joiner, the marks of direction) draw
@@ -108,6 +105,8 @@ std::optional<QChar> presentationForm(const QString& text) {
 // One line of the text in the font and direction, as Qt lays it out.
 std::unique_ptr<QTextLayout> laidOut(const QString& text, const QFont& font, bool rightToLeft) {
     auto layout = std::make_unique<QTextLayout>(text, font);
+    // Its glyphs are read once it is laid out: kept, not shaped again.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
@@ -195,21 +194,88 @@ bool standIn(const QRawFont& font) {
     return !font.isValid() || font.fontTable("cmap").isEmpty();
 }
 
+// The big-endian numbers of a font table.
+quint32 bigEndian(const QByteArray& table, qsizetype at, int bytes) {
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | quint8(table.at(at + i));
+    return value;
+}
+
+// The codes of the Basic Multilingual Plane that the font's character map
+// has glyphs for, a few ranges of them: those Qt reads its glyphs from (its
+// Unicode map, FreeType's, in a Unicode subtable of format 4 or 12), and
+// the tab and the no-break space, which Qt draws as a blank where the map
+// has none. None when the map holds what this does not read: a symbol
+// subtable (whose codes Qt reads where the Unicode one has none), a Unicode
+// subtable of another format, or no Unicode subtable at all.
+std::optional<std::vector<std::pair<char16_t, char16_t>>> mappedCodes(const QByteArray& cmap) {
+    constexpr char16_t kLast = 0xFFFF;
+    if (cmap.size() < 4) return std::nullopt;
+    const quint32 subtables = bigEndian(cmap, 2, 2);
+    if (cmap.size() < 4 + 8 * qsizetype(subtables)) return std::nullopt;
+    std::vector<std::pair<char16_t, char16_t>> ranges{{0x09, 0x09}, {0xA0, 0xA0}};
+    bool unicode = false;
+    for (quint32 i = 0; i < subtables; ++i) {
+        const qsizetype record = 4 + 8 * qsizetype(i);
+        const quint32 platform = bigEndian(cmap, record, 2), encoding = bigEndian(cmap, record + 2, 2);
+        const qsizetype offset = qsizetype(bigEndian(cmap, record + 4, 4));
+        if (platform == 3 && encoding == 0) return std::nullopt;
+        if (platform != 0 && !(platform == 3 && (encoding == 1 || encoding == 10))) continue;
+        if (offset < 0 || offset + 2 > cmap.size()) return std::nullopt;
+        const quint32 format = bigEndian(cmap, offset, 2);
+        if (format == 14) continue;  // variation sequences, no map of its own
+        unicode = true;
+        if (format == 4) {
+            if (offset + 14 > cmap.size()) return std::nullopt;
+            const qsizetype segments = qsizetype(bigEndian(cmap, offset + 6, 2) / 2);
+            const qsizetype ends = offset + 14, starts = ends + 2 * segments + 2;
+            if (starts + 2 * segments > cmap.size()) return std::nullopt;
+            for (qsizetype segment = 0; segment < segments; ++segment) {
+                const auto first = char16_t(bigEndian(cmap, starts + 2 * segment, 2));
+                const auto last = char16_t(bigEndian(cmap, ends + 2 * segment, 2));
+                if (first <= last) ranges.emplace_back(first, last);
+            }
+        } else if (format == 12) {
+            if (offset + 16 > cmap.size()) return std::nullopt;
+            const quint32 groups = bigEndian(cmap, offset + 12, 4);
+            if (groups > quint32((cmap.size() - offset - 16) / 12)) return std::nullopt;
+            for (quint32 group = 0; group < groups; ++group) {
+                const qsizetype at = offset + 16 + 12 * qsizetype(group);
+                const quint32 first = bigEndian(cmap, at, 4), last = bigEndian(cmap, at + 4, 4);
+                if (first <= last && first <= kLast) ranges.emplace_back(char16_t(first), char16_t(std::min(last, quint32(kLast))));
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!unicode) return std::nullopt;
+    return ranges;
+}
+
 // As Qt's writer reads its map of a font: every code of the Basic
-// Multilingual Plane, the lowest one naming a glyph.
+// Multilingual Plane, the lowest one naming a glyph. Only the codes the
+// font's map has are asked for, where it can be read (a face covers some
+// hundreds or thousands of them).
 std::vector<char16_t> namesOf(const QRawFont& font) {
-    constexpr int kCodes = 0x10000;
-    QString all(kCodes, Qt::Uninitialized);
-    for (int c = 0; c < kCodes; ++c) all[c] = QChar(char16_t(c >= 0xD800 && c < 0xE000 ? 0 : c));
-    std::vector<quint32> glyphs(std::size_t(kCodes), 0);
-    int count = kCodes;
-    if (!font.glyphIndexesForChars(all.constData(), kCodes, glyphs.data(), &count)) count = 0;
+    std::vector<bool> asked(0x10000, false);
+    if (const auto ranges = mappedCodes(font.fontTable("cmap"))) {
+        for (const auto& [first, last] : *ranges)
+            for (char32_t c = first; c <= last; ++c) asked[c] = true;
+    } else {
+        asked.assign(asked.size(), true);
+    }
+    QString codes;
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (asked[c] && !(c >= 0xD800 && c < 0xE000)) codes += QChar(char16_t(c));
+    std::vector<quint32> glyphs(std::size_t(codes.size()), 0);
+    int count = int(codes.size());
+    if (!font.glyphIndexesForChars(codes.constData(), count, glyphs.data(), &count)) count = 0;
     std::vector<char16_t> names;
-    for (int c = 1; c < count; ++c) {
-        const quint32 glyph = glyphs[std::size_t(c)];
-        if (glyph == 0 || (c >= 0xD800 && c < 0xE000)) continue;
+    for (int i = 0; i < count && i < codes.size(); ++i) {
+        const quint32 glyph = glyphs[std::size_t(i)];
+        if (glyph == 0) continue;
         if (names.size() <= glyph) names.resize(std::size_t(glyph) + 1, 0);
-        if (names[glyph] == 0) names[glyph] = char16_t(c);
+        if (names[glyph] == 0) names[glyph] = codes[i].unicode();
     }
     return names;
 }
@@ -371,7 +437,8 @@ bool PdfGlyphText::named(const QString& text, const QList<quint32>& glyphs, cons
 std::optional<std::vector<PdfGlyphText::Cluster>> PdfGlyphText::shapedClusters(const QString& text,
                                                                                const QRawFont& face,
                                                                                const QList<quint32>& glyphs,
-                                                                               bool rightToLeft) {
+                                                                               bool rightToLeft,
+                                                                               bool* firstDrawn) {
     const Shaper& shaper = shaped(text, face, rightToLeft);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(shaper.buffer, &count);
@@ -393,6 +460,7 @@ std::optional<std::vector<PdfGlyphText::Cluster>> PdfGlyphText::shapedClusters(c
         starts.push_back(start);
         clusters.push_back({1, {}});
     }
+    if (firstDrawn) *firstDrawn = starts.front() == 0;
     for (std::size_t i = 0; i < clusters.size(); ++i) {
         const qsizetype from = i == 0 ? 0 : starts[i];
         const qsizetype to = i + 1 < clusters.size() ? starts[i + 1] : text.size();
@@ -415,44 +483,163 @@ const std::vector<char16_t>* PdfGlyphText::names(const QRawFont& font) {
     return names;
 }
 
-bool PdfGlyphText::namedWordByWord(const QString& text, const QRawFont& face, bool rightToLeft) {
-    const QString prefix = faceKey(face) + QLatin1Char(rightToLeft ? '\x02' : '\x01');
-    for (qsizetype start = 0; start < text.size();) {
-        if (text.at(start).isSpace()) {
-            ++start;
-            continue;
+PdfGlyphText::Run PdfGlyphText::marks(const QRawFont& face, const QList<quint32>& glyphs,
+                                      std::vector<QPointF> positions, const QList<QPointF>& advances,
+                                      std::vector<Cluster> clusters, bool rightToLeft) {
+    if (rightToLeft) {
+        clusters = wordsReadFromTheLeft(std::move(clusters));
+        // Readers lay out a cluster's characters from the left and then
+        // read a right-to-left line backwards, so a cluster of several
+        // characters reads backwards: a ligature goes as the one character
+        // Qt's writer would name it by, where there is one, and the format
+        // characters that draw nothing (which Qt's writer leaves out) are
+        // left out.
+        for (Cluster& cluster : clusters) {
+            if (readFromTheLeft(cluster.text)) continue;
+            cluster.text = withoutFormatCharacters(cluster.text);
+            if (const auto form = presentationForm(cluster.text)) cluster.text = *form;
         }
-        qsizetype end = start;
-        while (end < text.size() && !text.at(end).isSpace()) ++end;
-        const QString word = text.mid(start, end - start);
-        start = end;
-        // A word of signs and digits alone is named as written.
-        if (!anyShapedWithNeighbours(word)) continue;
-        const QString key = prefix + word;
-        auto found = namedWords_.constFind(key);
-        if (found == namedWords_.constEnd()) {
-            const Shaper& shaper = shaped(word, face, rightToLeft);
-            unsigned count = 0;
-            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(shaper.buffer, &count);
-            QList<quint32> glyphs;
-            glyphs.reserve(count);
-            for (unsigned i = 0; i < count; ++i) glyphs.push_back(infos[rightToLeft ? count - 1 - i : i].codepoint);
-            found = namedWords_.insert(key, named(word, glyphs, face, rightToLeft));
-        }
-        if (!*found) return false;
     }
-    return true;
+    placeTexts(clusters, advances, rightToLeft);
+    // Most clusters of a run with a few joined forms or conjuncts are a
+    // letter or a blank Qt's writer names rightly: their marks only made
+    // the file larger.
+    if (const std::vector<char16_t>* names = this->names(face)) {
+        qsizetype glyph = 0;
+        for (Cluster& cluster : clusters) {
+            const quint32 id = glyph < glyphs.size() ? glyphs[glyph] : 0;
+            cluster.named = !cluster.fromTheLeft && cluster.glyphs == 1 && cluster.text.size() == 1 &&
+                            id < names->size() && (*names)[id] != 0 && (*names)[id] == cluster.text.front();
+            glyph += cluster.glyphs;
+        }
+    }
+    Run run;
+    run.positions = std::move(positions);
+    run.advances.reserve(std::size_t(advances.size()));
+    for (const QPointF& advance : advances) run.advances.push_back(std::abs(advance.x()));
+    run.clusters = std::move(clusters);
+    return run;
 }
 
-PdfGlyphText::Judgement PdfGlyphText::judge(const QString& text, const QFont& font, bool rightToLeft) {
-    if (!anyShapedWithNeighbours(text)) return {};
-    // Most runs are named as their characters: shaped in the face Qt drew
-    // the font's runs of the same script in, that is told without laying
-    // the run out.
-    const std::pair<QString, int> drawnBy{font.key(), scriptOf(text)};
-    const auto known = drawnIn_.find(drawnBy);
-    if (known != drawnIn_.end() && known->second && namedWordByWord(text, *known->second, rightToLeft)) return {};
+const PdfGlyphText::Piece& PdfGlyphText::piece(QStringView text, const QFont& font, Pieces& pieces,
+                                               bool rightToLeft) {
+    if (const auto found = pieces.find(text); found != pieces.end()) return found->second;
+    const QString piece = text.toString();
+    Piece& made = pieces[piece];
+    ++pieceCount_;
+    const std::unique_ptr<QTextLayout> layout = laidOut(piece, font, rightToLeft);
+    const QList<QGlyphRun> runs = layout->glyphRuns();
+    if (runs.size() != 1) return made;
+    made.face = runs.front().rawFont();
+    // What the line advances by, a slanted letter's overhang left out, as
+    // Qt lays the next piece beside it.
+    made.width = layout->lineAt(0).horizontalAdvance();
+    if (standIn(made.face)) {
+        made.withoutFont = true;
+        return made;
+    }
+    const QList<quint32> glyphs = runs.front().glyphIndexes();
+    const QList<QPointF> positions = runs.front().positions();
+    if (glyphs.isEmpty() || glyphs.size() != positions.size()) return made;
+    bool firstDrawn = false;
+    std::optional<std::vector<Cluster>> clusters = shapedClusters(piece, made.face, glyphs, rightToLeft, &firstDrawn);
+    // A character before the piece's first glyph would go with the blank
+    // before the piece in a run; a cluster that is no blank of its own at
+    // the piece's end would be read with the next word.
+    if (!clusters || !firstDrawn) return made;
+    const auto blank = [](const QString& cluster) {
+        return std::all_of(cluster.begin(), cluster.end(), [](QChar c) { return c.isSpace(); });
+    };
+    if (piece.back().isSpace() && !blank(clusters->back().text)) return made;
+    const QList<QPointF> advances = made.face.advancesForGlyphIndexes(glyphs);
+    if (advances.size() != glyphs.size()) return made;
 
+    const std::vector<char16_t>* names = this->names(made.face);
+    QString written;
+    bool everyGlyphNamed = names != nullptr;
+    for (const quint32 glyph : glyphs) {
+        const char16_t c = names && glyph < names->size() ? (*names)[glyph] : 0;
+        everyGlyphNamed = everyGlyphNamed && c != 0;
+        written += QChar(c);
+    }
+    // As named() compares them.
+    QString shown = piece;
+    if (rightToLeft)
+        for (QChar& c : shown) c = c.mirroredChar();
+    made.textCompared = compared(shown);
+    if (everyGlyphNamed) made.writtenCompared = compared(written);
+    made.named = made.writtenCompared == made.textCompared;
+    Run run = marks(made.face, glyphs, {positions.begin(), positions.end()}, advances, std::move(*clusters),
+                    rightToLeft);
+    made.positions = std::move(run.positions);
+    made.advances = std::move(run.advances);
+    made.clusters = std::move(run.clusters);
+    made.usable = true;
+    return made;
+}
+
+std::optional<PdfGlyphText::Judgement> PdfGlyphText::fromPieces(const QString& text, const QFont& font,
+                                                                bool rightToLeft, double width) {
+    auto found = pieces_.find(font);
+    if (found == pieces_.end()) found = pieces_.insert(font, std::make_shared<FontPieces>());
+    Pieces& pieces = (*found)->byDirection[rightToLeft ? 1 : 0];
+    std::vector<const Piece*> parts;
+    const QStringView all(text);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = start;
+        while (end < all.size() && all[end].isSpace()) ++end;
+        while (end < all.size() && !all[end].isSpace()) ++end;
+        while (end < all.size() && all[end].isSpace()) ++end;
+        const QStringView part = all.sliced(start, end - start);
+        start = end;
+        if (part.size() > kMaxPieceLength || (pieceCount_ >= kMaxPieces && !pieces.contains(part))) return std::nullopt;
+        const Piece& laid = piece(part, font, pieces, rightToLeft);
+        if (!(laid.usable || laid.withoutFont) || (!parts.empty() && laid.face != parts.front()->face))
+            return std::nullopt;
+        parts.push_back(&laid);
+    }
+    if (parts.empty()) return std::nullopt;
+    double total = 0;
+    for (const Piece* part : parts) total += part->width;
+    // Qt drew the run as wide as its pieces: no piece was drawn otherwise
+    // beside its neighbours.
+    if (std::abs(total - width) > 1.0 / 128) return std::nullopt;
+    // Qt draws a run of a script no installed font has as boxes.
+    if (parts.front()->withoutFont) return Judgement{false, std::nullopt, true};
+
+    if (std::all_of(parts.begin(), parts.end(), [](const Piece* part) { return part->named; })) return Judgement{};
+    if (std::all_of(parts.begin(), parts.end(), [](const Piece* part) { return part->writtenCompared.has_value(); })) {
+        // Names that differ from their piece's characters may still make
+        // the run's.
+        QString written, shown;
+        for (const Piece* part : parts) {
+            written += *part->writtenCompared;
+            shown += part->textCompared;
+        }
+        if (written == shown) return Judgement{};
+    }
+
+    Run run;
+    // Each piece where Qt lays it out in the run: from the left, or from
+    // the right in a run that reads from right to left.
+    double before = rightToLeft ? total : 0;
+    for (const Piece* part : parts) {
+        const double left = rightToLeft ? before - part->width : before;
+        before = rightToLeft ? left : before + part->width;
+        for (const QPointF& at : part->positions) run.positions.push_back(at + QPointF(left, 0));
+        run.advances.insert(run.advances.end(), part->advances.begin(), part->advances.end());
+        run.clusters.insert(run.clusters.end(), part->clusters.begin(), part->clusters.end());
+    }
+    return Judgement{false, std::move(run)};
+}
+
+PdfGlyphText::Judgement PdfGlyphText::judge(const QString& text, const QFont& font, bool rightToLeft, double width) {
+    if (!anyShapedWithNeighbours(text)) return {};
+    if (auto judged = fromPieces(text, font, rightToLeft, width)) return std::move(*judged);
+    return judgeWhole(text, font, rightToLeft);
+}
+
+PdfGlyphText::Judgement PdfGlyphText::judgeWhole(const QString& text, const QFont& font, bool rightToLeft) {
     const std::unique_ptr<QTextLayout> layout = laidOut(text, font, rightToLeft);
     const QList<QGlyphRun> runs = layout->glyphRuns();
     if (runs.isEmpty()) return {};
@@ -460,10 +647,8 @@ PdfGlyphText::Judgement PdfGlyphText::judge(const QString& text, const QFont& fo
     // not the run it writes.
     if (runs.size() != 1) return {false, std::nullopt};
     const QRawFont face = runs.front().rawFont();
-    const bool withoutFont = standIn(face);
-    drawnIn_[drawnBy] = withoutFont ? std::nullopt : std::optional<QRawFont>(face);
     // Without a font: drawn as boxes, named nowhere.
-    if (withoutFont) return {false, std::nullopt};
+    if (standIn(face)) return {false, std::nullopt, true};
     const QList<quint32> glyphs = runs.front().glyphIndexes();
     const QList<QPointF> positions = runs.front().positions();
     if (glyphs.size() != positions.size()) return {false, std::nullopt};
@@ -472,27 +657,8 @@ PdfGlyphText::Judgement PdfGlyphText::judge(const QString& text, const QFont& fo
     std::optional<std::vector<Cluster>> clusters = shapedClusters(text, face, glyphs, rightToLeft);
     if (!clusters && text.size() <= kMaxClusteredRun) clusters = clustersOf(text, *layout, glyphs, positions);
     if (!clusters) return {false, std::nullopt};
-    if (rightToLeft) {
-        *clusters = wordsReadFromTheLeft(std::move(*clusters));
-        // Readers lay out a cluster's characters from the left and then
-        // read a right-to-left line backwards, so a cluster of several
-        // characters reads backwards: a ligature goes as the one character
-        // Qt's writer would name it by, where there is one, and the format
-        // characters that draw nothing (which Qt's writer leaves out) are
-        // left out.
-        for (Cluster& cluster : *clusters) {
-            if (readFromTheLeft(cluster.text)) continue;
-            cluster.text = withoutFormatCharacters(cluster.text);
-            if (const auto form = presentationForm(cluster.text)) cluster.text = *form;
-        }
-    }
-    const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
-    placeTexts(*clusters, advances, rightToLeft);
-    Run run;
-    run.positions.assign(positions.begin(), positions.end());
-    for (const QPointF& advance : advances) run.advances.push_back(std::abs(advance.x()));
-    run.clusters = std::move(*clusters);
-    return {false, std::move(run)};
+    return {false, marks(face, glyphs, {positions.begin(), positions.end()}, face.advancesForGlyphIndexes(glyphs),
+                         std::move(*clusters), rightToLeft)};
 }
 
 bool PdfGlyphText::drawnWithoutFont(const QString& text, const QFont& font, bool rightToLeft) {

@@ -17,17 +17,18 @@
 // export can write each cluster's characters over its glyphs.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
+#include <QStringView>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
-
-class QFont;
 
 namespace folivo {
 
@@ -40,12 +41,15 @@ public:
     // them drawn from its leftmost glyph to its rightmost, so that a reader
     // takes the whole word's width for their place (see
     // wordsReadFromTheLeft in the source).
+    // A cluster of one glyph that Qt's writer names as its one character
+    // is `named`: left unmarked, its glyph reads as it is.
     struct Cluster {
         int glyphs = 0;
         QString text;
         int firstCarrier = 0;
         int carriers = 0;
         bool fromTheLeft = false;
+        bool named = false;
     };
     // A run's glyphs as Qt's writer writes them: each glyph's place (in the
     // run's own units, Qt's writer writes their differences) and advance,
@@ -62,14 +66,18 @@ public:
         // Its clusters, when they could be told; none when its glyphs are
         // not named and could not be told apart.
         std::optional<Run> run;
+        // Qt draws it without any font: as boxes, which its writer draws as
+        // outlines itself, naming nothing.
+        bool withoutFont = false;
     };
 
     // Judges a run of text in one font and one direction, as Qt lays out a
-    // part of a line that it writes at once. Cheap for the text of scripts
-    // whose letters do not take their shape or place from their neighbours
-    // (Latin, Greek, Cyrillic, Hebrew, CJK): those are named, as Qt writes
-    // them.
-    Judgement judge(const QString& text, const QFont& font, bool rightToLeft);
+    // part of a line that it writes at once, `width` wide. Cheap for the
+    // text of scripts whose letters do not take their shape or place from
+    // their neighbours (Latin, Greek, Cyrillic, Hebrew, CJK): those are
+    // named, as Qt writes them. The words of the others are laid out once
+    // each for every font and direction (see Piece).
+    Judgement judge(const QString& text, const QFont& font, bool rightToLeft, double width);
 
     // Whether Qt draws some of the text without any font: as boxes, whose
     // characters it writes nowhere.
@@ -82,16 +90,67 @@ public:
 
 private:
     struct Shaper;
+    // A word of a run with the blanks after it (and, for a run's first
+    // word, those before it), laid out alone by Qt: no letter joins or
+    // takes its shape across a blank, so a run's glyphs are its pieces'
+    // glyphs one after another, each piece as wide as alone (the blanks
+    // kept with their word, as the run's face draws them), and what is
+    // marked of a cluster depends on its word alone.
+    struct Piece {
+        // Drawn in one face, a real one, its clusters told by HarfBuzz from
+        // the same glyphs and ending on a blank of their own where the
+        // piece does; or drawn all as boxes, without a font.
+        bool usable = false;
+        bool withoutFont = false;
+        QRawFont face;
+        // Its width, and its glyphs' places from its left edge.
+        double width = 0;
+        std::vector<QPointF> positions;
+        // Qt's writer names every glyph as the piece's characters.
+        bool named = false;
+        // As a reader compares them, when some glyph has no name: none.
+        std::optional<QString> writtenCompared;
+        QString textCompared;
+        // What a run marks of the piece (see marks).
+        std::vector<double> advances;
+        std::vector<Cluster> clusters;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    };
+    struct TextEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+    using Pieces = std::unordered_map<QString, Piece, TextHash, TextEqual>;
+    // The pieces of runs laid out in one font, by direction.
+    struct FontPieces {
+        Pieces byDirection[2];
+    };
+    const Piece& piece(QStringView text, const QFont& font, Pieces& pieces, bool rightToLeft);
+    // The run put together from its pieces, `width` wide as Qt drew it;
+    // none when a piece is not usable, is new beyond kMaxPieces, or the
+    // pieces do not make the run.
+    std::optional<Judgement> fromPieces(const QString& text, const QFont& font, bool rightToLeft, double width);
+    // The run laid out whole.
+    Judgement judgeWhole(const QString& text, const QFont& font, bool rightToLeft);
+    // What is to be marked of a run Qt laid out as the glyphs in the face,
+    // its clusters told: each cluster's characters and the glyphs that carry
+    // them, word by word.
+    Run marks(const QRawFont& face, const QList<quint32>& glyphs, std::vector<QPointF> positions,
+              const QList<QPointF>& advances, std::vector<Cluster> clusters, bool rightToLeft);
     // The run shaped by HarfBuzz (which Qt shapes with) in the face.
     Shaper& shaped(const QString& text, const QRawFont& face, bool rightToLeft);
     // Whether Qt's writer names the glyphs as the run's characters.
     bool named(const QString& text, const QList<quint32>& glyphs, const QRawFont& face, bool rightToLeft);
-    // Whether it names those of each word of the run, shaped in the face.
-    bool namedWordByWord(const QString& text, const QRawFont& face, bool rightToLeft);
     // The clusters of a run Qt laid out as the given glyphs, as HarfBuzz
     // tells them from the same face; none when its glyphs are not Qt's.
+    // `firstDrawn` tells whether the first glyph stands for the run's first
+    // character (none before it draws nothing).
     std::optional<std::vector<Cluster>> shapedClusters(const QString& text, const QRawFont& face,
-                                                       const QList<quint32>& glyphs, bool rightToLeft);
+                                                       const QList<quint32>& glyphs, bool rightToLeft,
+                                                       bool* firstDrawn = nullptr);
     // The character Qt's writer names each glyph of the font by (0 for
     // none); none for Qt's stand-in for a missing font, which draws boxes
     // and is written as outlines.
@@ -104,13 +163,10 @@ private:
     // HarfBuzz's fonts by face (family and style), each on its face's
     // tables.
     std::map<QString, std::unique_ptr<Shaper>> shapers_;
-    // The face Qt last drew a font's runs of a script in, by the font's key
-    // and the script; none where it drew them without a font.
-    std::map<std::pair<QString, int>, std::optional<QRawFont>> drawnIn_;
-    // Whether Qt's writer names a word's glyphs as its characters, by the
-    // face, the direction and the word: a word is shaped alone (no letter
-    // joins across a blank) and once.
-    QHash<QString, bool> namedWords_;
+    // The pieces of the runs judged so far, by font; at most kMaxPieces in
+    // all (see the source), the runs of words beyond them laid out whole.
+    QHash<QFont, std::shared_ptr<FontPieces>> pieces_;
+    qsizetype pieceCount_ = 0;
 };
 
 }  // namespace folivo

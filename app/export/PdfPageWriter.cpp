@@ -5,11 +5,16 @@
 #include <QPaintEngine>
 #include <QTextItem>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace folivo {
 
 namespace {
+
+// An ordinary blank, as wide as most text faces draw one, in ems.
+constexpr double kBlankWidth = 0.3;
 
 // The members a painter sets on the engine it paints with: its state, which
 // the PDF engine reads as its own, and the engine's features, which decide
@@ -28,8 +33,9 @@ public:
     explicit Engine(QPaintEngine* pdf) : QPaintEngine(pdf->*EngineMembers::featureFlags()), pdf_(pdf) {}
 
     long long written() const { return written_; }
-    const std::vector<GlyphText>& glyphTexts() const { return glyphTexts_; }
+    std::vector<GlyphText> takeGlyphTexts() { return std::exchange(glyphTexts_, {}); }
     const std::vector<Text>& outlinedTexts() const { return outlinedTexts_; }
+    const std::vector<OutlinedRun>& runsOutlinedHere() const { return runsOutlinedHere_; }
     void nextPage() { ++page_; }
 
     void setBand(double top, double bottom) {
@@ -65,22 +71,26 @@ public:
         lend();
         const bool rightToLeft = item.renderFlags().testFlag(QTextItem::RightToLeft);
         const QString text = item.text();
-        PdfGlyphText::Judgement judged = glyphText_.judge(text, item.font(), rightToLeft);
-        if (!judged.named && !judged.run) {
+        PdfGlyphText::Judgement judged = glyphText_.judge(text, item.font(), rightToLeft, item.width());
+        if (!judged.named && !judged.run && !judged.withoutFont) {
             // Glyphs whose characters cannot be told: outlines without
             // text of their own, the run's text laid over them.
             QPaintEngine::drawTextItem(at, item);
             noteOutlinedText(at, item, text, rightToLeft);
+            const QRectF place(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            runsOutlinedHere_.push_back({page_, state->transform().mapRect(place), place, text});
             ++written_;
             return;
         }
+        // Qt's writer draws a run without a font as outlines itself, and
+        // makes it a link where it is one.
         outlined_ = false;
         insideText_ = true;
         pdf_->drawTextItem(at, item);
         insideText_ = false;
         if (judged.run)
             glyphTexts_.push_back({page_, std::move(*judged.run)});
-        else if (outlined_ && PdfGlyphText::drawnWithoutFont(text, item.font(), rightToLeft))
+        else if (judged.withoutFont || (outlined_ && PdfGlyphText::drawnWithoutFont(text, item.font(), rightToLeft)))
             noteOutlinedText(at, item, text, rightToLeft);
         ++written_;
     }
@@ -163,26 +173,47 @@ private:
     // The text of a run drawn as outlines, word by word over the run's box,
     // each word the share of its width its characters have (from the right
     // in a run that reads from right to left): Qt draws a box for each
-    // character it has no font for.
+    // character it has no font for, all as wide, a blank's too. A gap of a
+    // box's width between two words is one readers take for the gap between
+    // two columns (poppler read each word on a line of its own, and the
+    // words of the lines below among them): each word reaches over the
+    // blanks beside it, but for the width of an ordinary blank between two
+    // words (half each) and at the run's ends, so the line reads as one.
     void noteOutlinedText(const QPointF& at, const QTextItem& item, const QString& text, bool rightToLeft) {
         const QTransform& toPage = state->transform();
         const QRectF box = toPage.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent()));
         const double fontSize = QFontInfo(item.font()).pixelSize() * std::sqrt(std::abs(toPage.determinant()));
         const QList<uint> characters = text.toUcs4();
-        const double share = box.width() / double(std::max<qsizetype>(1, characters.size()));
+        const qsizetype count = characters.size();
+        const double share = box.width() / double(std::max<qsizetype>(1, count));
+        const double gap = kBlankWidth * fontSize;
         const auto blank = [&](qsizetype i) { return QChar::isSpace(characters[i]); };
-        for (qsizetype first = 0; first < characters.size();) {
-            if (blank(first)) {
-                ++first;
+        // The room a word takes of the blanks on one side: all of them but
+        // the gap at the run's end, half of them but half the gap between
+        // two words.
+        const auto reach = [&](qsizetype blanks, bool between) {
+            return std::max(0.0, between ? (double(blanks) * share - gap) / 2 : double(blanks) * share - gap);
+        };
+        qsizetype previousEnd = -1;  // none yet: the run's start
+        for (qsizetype start = 0; start < count;) {
+            if (blank(start)) {
+                ++start;
                 continue;
             }
-            qsizetype last = first;
-            while (last < characters.size() && !blank(last)) ++last;
-            const double offset = share * double(rightToLeft ? characters.size() - last : first);
+            qsizetype end = start;
+            while (end < count && !blank(end)) ++end;
+            qsizetype next = end;
+            while (next < count && blank(next)) ++next;
+            const double before = reach(start - std::max<qsizetype>(0, previousEnd), previousEnd >= 0);
+            const double after = reach(next - end, next < count);
+            const double offset = share * double(rightToLeft ? count - end : start);
+            QRectF word(box.left() + offset, box.top(), share * double(end - start), box.height());
+            word.adjust(rightToLeft ? -after : -before, 0, rightToLeft ? before : after, 0);
             outlinedTexts_.push_back(
-                {page_, QRectF(box.left() + offset, box.top(), share * double(last - first), box.height()), fontSize,
-                 QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + first), last - first)});
-            first = last;
+                {page_, word, fontSize,
+                 QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + start), end - start)});
+            previousEnd = end;
+            start = next;
         }
     }
 
@@ -194,6 +225,7 @@ private:
     PdfGlyphText glyphText_;
     std::vector<GlyphText> glyphTexts_;
     std::vector<Text> outlinedTexts_;
+    std::vector<OutlinedRun> runsOutlinedHere_;
     // Whether Qt's engine is writing a run of text, and whether it drew
     // anything but text meanwhile: outlines of glyphs it does not write as
     // text.
@@ -214,12 +246,16 @@ long long PdfPageWriter::textItemsWritten() const {
     return engine_->written();
 }
 
-const std::vector<PdfPageWriter::GlyphText>& PdfPageWriter::glyphTexts() const {
-    return engine_->glyphTexts();
+std::vector<PdfPageWriter::GlyphText> PdfPageWriter::takeGlyphTexts() {
+    return engine_->takeGlyphTexts();
 }
 
 const std::vector<PdfPageWriter::Text>& PdfPageWriter::outlinedTexts() const {
     return engine_->outlinedTexts();
+}
+
+const std::vector<PdfPageWriter::OutlinedRun>& PdfPageWriter::runsOutlinedHere() const {
+    return engine_->runsOutlinedHere();
 }
 
 bool PdfPageWriter::newPage() {

@@ -13,8 +13,10 @@
 // otherwise than as their characters (see PdfGlyphText), for their clusters
 // to be marked with their characters once the file is written (see
 // PdfUpdate), and the text of runs drawn as outlines, which have no
-// characters at all, to be laid over them: those Qt draws without a font,
-// and those whose glyphs cannot be told apart, which it draws so here.
+// characters at all, to be laid over them: those Qt draws without a font
+// (its writer draws them as outlines itself, and links them), and those
+// whose glyphs cannot be told apart, which it draws so here (their links
+// then made by the export).
 #pragma once
 
 #include "app/export/PdfGlyphText.h"
@@ -49,7 +51,9 @@ public:
         int page = 0;
         PdfGlyphText::Run run;
     };
-    const std::vector<GlyphText>& glyphTexts() const;
+    // Handed over once the pages are written: a long document's runs take
+    // much memory, which is not held twice.
+    std::vector<GlyphText> takeGlyphTexts();
     // The text of a run drawn as outlines: its box on the page in points
     // from the top-left corner (the bottom edge on the baseline), its font
     // size in points and its characters, a word at a time.
@@ -60,6 +64,18 @@ public:
         QString text;
     };
     const std::vector<Text>& outlinedTexts() const;
+    // A run it drew as outlines itself, of glyphs whose characters could not
+    // be told, where Qt's writer would have made it a link had it drawn it
+    // (only Qt's writer knows the run's format): its area on its page in
+    // points from the top-left corner, its place in the painter's own
+    // coordinates (the document's) and its characters.
+    struct OutlinedRun {
+        int page = 0;
+        QRectF area;
+        QRectF place;
+        QString text;
+    };
+    const std::vector<OutlinedRun>& runsOutlinedHere() const;
 
     bool newPage() override;
 

@@ -1,5 +1,5 @@
 // Reading the few objects of Qt's PDF that the export changes, and writing
-// the changes as one incremental update.
+// the file anew with the changes.
 #include "app/export/PdfUpdate.h"
 
 #include "app/pictures/Inflate.h"
@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace folivo {
 
@@ -108,14 +109,23 @@ std::optional<std::string> inflated(std::string_view bytes) {
     return out;
 }
 
+// Compressed as Qt compresses its pages' content (zlib's default level):
+// a page's marked content is written in place of Qt's, at no more than the
+// cost of its marks.
 std::optional<std::string> deflated(const std::string& bytes) {
     uLongf size = compressBound(uLong(bytes.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                  uLong(bytes.size()), Z_BEST_SPEED) != Z_OK)
+                  uLong(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
         return std::nullopt;
     out.resize(size);
     return out;
+}
+
+// A stream object's body holding the content, compressed where it can be.
+std::string packed(const std::string& content) {
+    if (const auto bytes = deflated(content)) return stream(*bytes, "/FlateDecode");
+    return stream(content);
 }
 
 std::optional<double> numberIn(std::string_view text) {
@@ -221,6 +231,10 @@ std::string markedGlyphs(const PdfGlyphText::Run& run, const std::vector<Written
         out += "EMC\n";
     };
     for (const PdfGlyphText::Cluster& cluster : run.clusters) {
+        if (cluster.named) {
+            if (glyph < glyphs.size()) draw(glyph++);
+            continue;
+        }
         if (!cluster.fromTheLeft) {
             mark({}, cluster.firstCarrier);
             mark(cluster.text, cluster.carriers);
@@ -322,8 +336,8 @@ PdfUpdate::PdfUpdate(const QByteArray& pdf) : data_(pdf.constData(), std::size_t
     if (!xref || *xref <= 0 || std::size_t(*xref) >= startxref ||
         !data_.substr(std::size_t(*xref)).starts_with("xref\n"))
         return;
-    previousXref_ = std::size_t(*xref);
-    std::size_t at = previousXref_ + 5;
+    xref_ = std::size_t(*xref);
+    std::size_t at = xref_ + 5;
     // Subsections: "first count", then 20-byte entries, until the trailer.
     for (int sections = 0; sections < 1'000'000 && !data_.substr(at).starts_with("trailer"); ++sections) {
         const auto first = integerAt(data_, at);
@@ -552,7 +566,7 @@ void PdfUpdate::addTexts(int page, const std::vector<Text>& texts) {
         dictionary->insert(fonts + kFonts.size(), std::string(kTextFontName) + ' ' + std::to_string(font) + " 0 R\n");
         replace(*resources, std::move(*dictionary));
     }
-    const int added = add(stream(content));
+    const int added = add(packed(content));
     std::string body = target.body;
     const std::string old = "/Contents " + std::to_string(*contents) + " 0 R";
     const std::size_t at = body.find(old);
@@ -573,8 +587,10 @@ void PdfUpdate::markGlyphTexts(int page, const std::vector<const PdfGlyphText::R
     replace(*contents, stream(*packed, "/FlateDecode"));
 }
 
-void PdfUpdate::appendTo(QByteArray& pdf) {
-    if (!valid_ || written_.empty()) return;
+void PdfUpdate::writeInto(QByteArray& pdf) {
+    if (!valid_ || written_.empty() || std::size_t(pdf.size()) != data_.size() ||
+        std::string_view(pdf.constData(), data_.size()).data() != data_.data())
+        return;
     if (textFont_ != 0) {
         // A font of empty glyphs a thousandth of the size wide: the text
         // matrix of each piece stretches its one code to the piece's width.
@@ -610,29 +626,64 @@ void PdfUpdate::appendTo(QByteArray& pdf) {
             map += "endbfchar\n";
         }
         map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
-        written_[textFontUnicode_] = stream(map);
+        written_[textFontUnicode_] = packed(map);
     }
 
-    std::string update = "\n";
-    std::vector<std::pair<int, std::size_t>> offsets;
-    for (const auto& [number, body] : written_) {
-        offsets.emplace_back(number, std::size_t(pdf.size()) + update.size());
-        update += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    // Qt's objects in the order they stand in the file, each up to the next
+    // (the last up to the cross-reference table); each must be where the
+    // table says, or the file is left as it is.
+    std::vector<std::pair<std::size_t, int>> byPlace;
+    for (std::size_t number = 1; number < offsets_.size(); ++number)
+        if (offsets_[number] != 0) byPlace.emplace_back(offsets_[number], int(number));
+    std::sort(byPlace.begin(), byPlace.end());
+    if (byPlace.empty() || byPlace.back().first >= xref_) return;
+    for (std::size_t i = 0; i < byPlace.size(); ++i) {
+        const auto [from, number] = byPlace[i];
+        const std::size_t end = i + 1 < byPlace.size() ? byPlace[i + 1].first : xref_;
+        const std::string_view bytes = data_.substr(from, end - from);
+        if (!bytes.starts_with(std::to_string(number) + " 0 obj\n") || !bytes.ends_with("endobj\n")) return;
     }
-    const std::size_t xref = std::size_t(pdf.size()) + update.size();
-    update += "xref\n0 1\n0000000000 65535 f \n";
-    for (const auto& [number, offset] : offsets) {
-        const std::string digits = std::to_string(offset);
-        update += std::to_string(number) + " 1\n" + std::string(10 - std::min<std::size_t>(10, digits.size()), '0') +
-                  digits + " 00000 n \n";
+
+    // In place: an object never moves past where it was, so none is
+    // overwritten before it moved.
+    std::vector<std::size_t> placeOf(std::size_t(nextObject_), 0);
+    char* const bytes = pdf.data();
+    std::size_t to = byPlace.front().first;  // the header stays
+    for (std::size_t i = 0; i < byPlace.size(); ++i) {
+        const auto [from, number] = byPlace[i];
+        if (written_.contains(number)) continue;
+        const std::size_t end = i + 1 < byPlace.size() ? byPlace[i + 1].first : xref_;
+        std::memmove(bytes + to, bytes + from, end - from);
+        placeOf[std::size_t(number)] = to;
+        to += end - from;
     }
-    update += "trailer\n<<\n/Size " + std::to_string(nextObject_) + "\n/Root " + root_ + " 0 R\n" +
-              (info_.empty() ? "" : "/Info " + info_ + " 0 R\n") + "/Prev " + std::to_string(previousXref_) +
-              "\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     data_ = {};
-    written_.clear();
     valid_ = false;
-    pdf.append(update.data(), qsizetype(update.size()));
+    pdf.truncate(qsizetype(to));
+    for (auto& [number, body] : written_) {
+        placeOf[std::size_t(number)] = std::size_t(pdf.size());
+        pdf.append(std::to_string(number) + " 0 obj\n");
+        pdf.append(body.data(), qsizetype(body.size()));
+        pdf.append("\nendobj\n");
+        std::string().swap(body);
+    }
+    written_.clear();
+
+    const std::size_t xref = std::size_t(pdf.size());
+    std::string table = "xref\n0 " + std::to_string(nextObject_) + "\n0000000000 65535 f \n";
+    table.reserve(table.size() + 20 * std::size_t(nextObject_) + 128);
+    for (std::size_t number = 1; number < placeOf.size(); ++number) {
+        if (placeOf[number] == 0) {
+            table += "0000000000 65535 f \n";
+            continue;
+        }
+        const std::string digits = std::to_string(placeOf[number]);
+        table += std::string(10 - std::min<std::size_t>(10, digits.size()), '0') + digits + " 00000 n \n";
+    }
+    table += "trailer\n<<\n/Size " + std::to_string(nextObject_) + "\n/Root " + root_ + " 0 R\n" +
+             (info_.empty() ? "" : "/Info " + info_ + " 0 R\n") + ">>\nstartxref\n" + std::to_string(xref) +
+             "\n%%EOF\n";
+    pdf.append(table.data(), qsizetype(table.size()));
 }
 
 }  // namespace folivo

@@ -1,9 +1,14 @@
-// An incremental update of a PDF that QPdfWriter wrote: objects replaced and
-// added at the end of the file, the PDF's own way to change a finished file,
-// so Qt's bytes stay as they are. What the export adds to Qt's pages goes
-// through here: links that jump to headings, links over pictures, the
+// Changes to a PDF that QPdfWriter wrote: objects replaced and added, the
+// file then written anew with one version of each object, Qt's own objects
+// that stay as they are byte for byte. What the export adds to Qt's pages
+// goes through here: links that jump to headings, links over pictures, the
 // addresses of Qt's own links written as valid strings, and the text of what
 // Qt's writer cannot carry into the text layer.
+//
+// The file is written anew rather than updated (objects appended after Qt's,
+// the PDF's own way to change a finished file): a page whose glyphs are
+// marked gets its content again, and an update would keep Qt's content
+// beside it, the file half as large again or more.
 //
 // Only the plain objects Qt writes are read (the cross-reference table, the
 // page tree, pages, their annotation arrays and resource dictionaries, and
@@ -82,9 +87,14 @@ public:
     // not found is left as Qt wrote it. Call before addTexts.
     void markGlyphTexts(int page, const std::vector<const PdfGlyphText::Run*>& runs);
 
-    // Appends the update to the file it was read from; nothing when nothing
-    // changed or the file could not be read.
-    void appendTo(QByteArray& pdf);
+    // Writes the file it was read from anew with the changes, in its own
+    // bytes: Qt's objects that stay move up over those replaced, the
+    // changed and added objects follow them, and one cross-reference table
+    // names them all. `pdf` must hold the bytes it was read from (moved out
+    // of the device Qt wrote into, so no copy shares them and the file is
+    // never held twice). Nothing when nothing changed or the file could not
+    // be read; the update reads nothing more afterwards.
+    void writeInto(QByteArray& pdf);
 
 private:
     struct Page {
@@ -107,7 +117,7 @@ private:
     bool valid_ = false;
     std::vector<std::size_t> offsets_;  // by object number; 0 when free
     std::string root_, info_;
-    std::size_t previousXref_ = 0;
+    std::size_t xref_ = 0;
     std::vector<Page> pages_;
     double paperHeight_ = 0;
 

@@ -2,12 +2,15 @@
 // links, lists, tables, code, blank lines): the HTML document at 100 KB, 1 MB
 // and 12 MiB, and the PDF laid out from it at 100 KB and 1 MB, also with
 // emoji, flags, mathematical letters and CJK in every paragraph (drawn by
-// the export itself and given a text layer of its own), and in Arabic, every
-// block right to left. Both grow linearly with the text; a PDF past the
+// the export itself and given a text layer of its own), in Arabic, every
+// block right to left, and in Hindi, whose conjuncts and vowel signs Qt's
+// writer does not name as their letters (their glyphs marked with their
+// text). Both grow linearly with the text; a PDF past the
 // export's page bounds is refused before layout. Tables far wider than the
 // page grow with their cells.
 #include "app/export/DocumentExporter.h"
 #include "bench/app/ArabicDocument.h"
+#include "bench/app/HindiDocument.h"
 
 #include <QFile>
 #include <QImage>
@@ -97,6 +100,20 @@ void BM_PdfDataRightToLeft(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PdfDataRightToLeft)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The PDF of a Hindi document of that many bytes (about a third as many
+// letters as the English one).
+void BM_PdfDataIndic(benchmark::State& state) {
+    const std::string html =
+        DocumentExporter::htmlDocument(folivo::bench::syntheticHindiDocument(std::size_t(state.range(0))), "Notes",
+                                       kFolder, MarkdownTheme::sepia, 16, "atom-one-dark");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::sepia);
+        benchmark::DoNotOptimize(pdf.constData());
+        state.counters["pdf_kb"] = double(pdf.size()) / 1024;
+    }
+}
+BENCHMARK(BM_PdfDataIndic)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PdfDataWithSymbols(benchmark::State& state) {
     pdfData(state, true);

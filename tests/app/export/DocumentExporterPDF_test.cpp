@@ -434,6 +434,98 @@ TEST(ExportPDF, LinksJumpToHeadingsWhereTheyNowStand) {
     EXPECT_GT(atTop, 0) << "no heading stands at a page's top";
 }
 
+// Every link of a note is in the PDF whatever draws its text, over its own
+// words, and lands where it leads: a link to a heading on the heading's
+// page, just above the line under it, a link to the web on its address.
+// With only the set-up fonts no font has these scripts, and Qt draws their
+// letters as boxes: outlines, which are links all the same.
+TEST(ExportPDF, LinksInAnyScriptAreKept) {
+    struct Note {
+        const char* script;
+        const char* jump;  // the link to the heading, its first word alone
+        const char* web;
+    };
+    const Note notes[] = {
+        {"Hindi", "\u091f\u093f\u092a\u094d\u092a\u0923\u093f\u092f\u093e\u0901 \u092a\u0930",
+         "\u0935\u0947\u092c\u0938\u093e\u0907\u091f \u0926\u0947\u0916\u0947\u0902"},
+        {"Bengali", "\u09a8\u09cb\u099f\u09c7 \u09af\u09be\u09a8",
+         "\u0993\u09af\u09bc\u09c7\u09ac\u09b8\u09be\u0987\u099f \u09a6\u09c7\u0996\u09c1\u09a8"},
+    };
+    // Each note apart: a failing one leaves the others checked.
+    const auto check = [](const Note& note) {
+        const std::string address = std::string("https://example.org/") + note.script;
+        std::string markdown = std::string("# ") + note.script + "\n\n[" + note.jump + "](#notes) and [" + note.web +
+                               "](" + address + ")\n\n";
+        for (int i = 0; i < 60; ++i) markdown += "Filler " + std::to_string(i) + "\n\n";
+        markdown += "## Notes\n\nUnder\n";
+        const QByteArray file = pdf(markdown, MarkdownTheme::githubLight);
+        const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+        const std::vector<testing::PdfLinkTarget> links = testing::pdfLinkTargets(file);
+        const auto under = testing::pdfWord(words, "Under");
+        ASSERT_TRUE(under);
+        ASSERT_GT(under->page, 1);
+        const auto linkOver = [&](const char* text) -> std::optional<testing::PdfLinkTarget> {
+            const auto word = testing::pdfWord(words, QString::fromUtf8(text).section(' ', 0, 0));
+            if (!word) return std::nullopt;
+            const QPointF centre(word->left + word->width / 2, word->top + word->height / 2);
+            for (const testing::PdfLinkTarget& link : links)
+                if (link.page == word->page && link.area.contains(centre)) return link;
+            return std::nullopt;
+        };
+        const auto jump = linkOver(note.jump);
+        ASSERT_TRUE(jump) << "no link over " << note.jump;
+        EXPECT_EQ(jump->address, "") << "a jump, not an address";
+        EXPECT_EQ(jump->jumpPage, under->page);
+        EXPECT_LT(jump->jumpTop, under->top);
+        EXPECT_GT(jump->jumpTop, under->top - 80);
+        const auto web = linkOver(note.web);
+        ASSERT_TRUE(web) << "no link over " << note.web;
+        EXPECT_EQ(web->jumpPage, 0);
+        EXPECT_EQ(web->address.toStdString(), address);
+    };
+    for (const Note& note : notes) {
+        SCOPED_TRACE(note.script);
+        check(note);
+    }
+}
+
+// A paragraph's text reads line by line as the page shows it, each line's
+// words in their order and the next paragraph's words on lines of their
+// own, whatever draws its letters: with only the set-up fonts, Hindi is
+// drawn as boxes (a blank's as wide as a letter's) and its words laid
+// invisibly over them, which poppler read one to a line, out of order.
+TEST(ExportPDF, AParagraphReadsLineByLineInItsOrder) {
+    const QString paragraph = QString::fromUtf8(
+        "\u0939\u093f\u0902\u0926\u0940 \u092d\u093e\u0937\u093e \u092e\u0947\u0902 "
+        "\u0932\u093f\u0916\u0940 \u0917\u0908 \u092f\u0939 \u091f\u093f\u092a\u094d\u092a\u0923\u0940 "
+        "\u0915\u0908 \u0905\u0928\u0941\u091a\u094d\u091b\u0947\u0926\u094b\u0902 \u092e\u0947\u0902 "
+        "\u092c\u0901\u091f\u0940 \u0939\u0948 \u0914\u0930 \u0939\u0930 "
+        "\u0905\u0928\u0941\u091a\u094d\u091b\u0947\u0926 \u092e\u0947\u0902 \u0915\u0941\u091b "
+        "\u0936\u092c\u094d\u0926 \u092e\u094b\u091f\u0947 \u0924\u0925\u093e \u0915\u0941\u091b "
+        "\u0924\u093f\u0930\u091b\u0947 \u0939\u0948\u0902 \u092a\u094d\u0930\u0924\u094d\u092f\u0947\u0915 "
+        "\u092a\u0902\u0915\u094d\u0924\u093f \u092a\u0922\u093c\u0928\u0947 \u092f\u094b\u0917\u094d\u092f "
+        "\u0939\u094b\u0928\u0940 \u091a\u093e\u0939\u093f\u090f");
+    const QByteArray file =
+        pdf("Hindi: " + paragraph.toStdString() + "\n\nNext paragraph here.\n", MarkdownTheme::githubLight);
+    QStringList lines = testing::pdfText(file).split('\n', Qt::SkipEmptyParts);
+    for (QString& line : lines) line = line.simplified();
+    lines.removeAll(QString());
+    const qsizetype first = lines.indexOf(QRegularExpression("^Hindi:.*"));
+    const qsizetype next = lines.indexOf(QRegularExpression(".*Next.*"));
+    ASSERT_GE(first, 0) << lines.join(" | ").toStdString();
+    ASSERT_GT(next, first + 1) << "the paragraph on several lines: " << lines.join(" | ").toStdString();
+    EXPECT_EQ(lines.mid(first, next - first).join(' ').toStdString(), ("Hindi: " + paragraph).toStdString());
+    EXPECT_EQ(lines[next], "Next paragraph here.");
+    // As many lines as the page shows the paragraph on.
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    const QStringList written = ("Hindi: " + paragraph).split(' ');
+    int shown = 0;
+    for (const std::vector<testing::PdfWord>& line : testing::pdfLines(words))
+        shown += std::any_of(line.begin(), line.end(),
+                             [&](const testing::PdfWord& word) { return written.contains(word.text); });
+    EXPECT_EQ(shown, next - first);
+}
+
 // The value after an empty cell stands under its own header, not under the
 // empty cell's.
 TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
@@ -1169,6 +1261,10 @@ TEST(ExportPDF, TheTextLayerHoldsEveryCharacter) {
         // N'Ko, one word (poppler reads N'Ko words in the order they stand
         // on the page, not as a right-to-left phrase).
         "\u07e1\u07ca\u07f2\u07ec\u07d8\u07cb\u07f2",
+        // Hindi, which no font of the set-up has: drawn as boxes, its words
+        // laid invisibly over them.
+        "\u0936\u0940\u0930\u094d\u0937\u0915 \u091f\u093f\u092a\u094d\u092a\u0923\u093f\u092f\u093e\u0901 "
+        "\u092a\u0930 \u091c\u093e\u090f\u0901",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
