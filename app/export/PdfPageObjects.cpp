@@ -99,7 +99,7 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
     // Measured as the layout will measure: the document has no paint device.
     platform::GlyphCoverage coverage(nullptr);
     platform::GlyphCoverage::forEachRunBeyondAscii(document, [&](const platform::GlyphCoverage::Run& run) {
-        const QString fontKey = run.font.key();
+        const QString fontKey = platform::GlyphCoverage::keyOf(run.font);
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
         qsizetype start = 0;
         for (qsizetype end = finder.toNextBoundary(); end > start && clusters.size() < kMaxClusters;
@@ -140,7 +140,8 @@ const PdfPageObjects::Shape& PdfPageObjects::shape(QTextDocument* document, cons
     QFont font = format.toCharFormat().font().resolve(document->defaultFont());
     // The cluster's own shaping: emoji sequences may rely on ligatures.
     font.setLetterSpacing(QFont::PercentageSpacing, 0);
-    const auto key = std::make_tuple(text, font.key());
+    // Every family: QFont::key names the first alone.
+    const auto key = std::make_tuple(text, font.key() + font.families().join(u'\n'));
     if (const auto found = shapes_.find(key); found != shapes_.end()) return *found->second;
 
     auto made = std::make_shared<Shape>();
@@ -148,7 +149,7 @@ const PdfPageObjects::Shape& PdfPageObjects::shape(QTextDocument* document, cons
     Line line = lineOf(text, font, device);
     // An emoji asked for in colour is drawn in colour whatever fallback
     // font Qt would take it from, as on the screen.
-    if (const std::optional<QFont> coloured = platform::ColourEmoji::colouredFont(text, font, device))
+    if (const std::optional<QFont> coloured = platform::ColourEmoji::colouredFont(text, font))
         line = lineOf(text, *coloured, device);
     made->width = line.line.isValid() ? line.line.naturalTextWidth() : 0;
     made->ascent = line.line.isValid() ? line.line.ascent() : 0;

@@ -11,7 +11,9 @@
 // from the screen where it stands), offscreen and on an X display (run the
 // benchmark under xvfb-run for that row), and how long a first screen of a
 // heading, a line and a diagram takes with and without twenty photographs
-// further down, idle and with every processor busy; then
+// further down, idle and with every processor busy, and how long the first
+// text of a README with emoji, of a page of emoji and of an Arabic note with
+// words in italics takes beside the same notes without, idle and busy; then
 // `folivo --summary` and `--version` beside cmark, and the Qt-free stages of
 // opening the same files, each apart.
 //
@@ -467,6 +469,110 @@ void BM_FirstScreen(benchmark::State& state) {
     }
 }
 
+// Notes of the kinds a reader opens first, each beside the same note
+// without what it is measured for: a project README of about 250 lines
+// with "✅", "❌", "🎉" and "⚡" in its headings, tables and lists; a page of
+// 80 emoji (faces, animals, people joined by ZWJ, flags, keycaps) in
+// paragraphs, tables and italics; a note in Arabic with a word in italics
+// in each line. `marked` false gives the note with every emoji taken out, or
+// its Arabic words upright.
+std::string firstNote(int kind, bool marked) {
+    const auto pick = [](const char* const* list, std::size_t size, std::size_t i) { return std::string(list[i % size]); };
+    std::string text;
+    if (kind == 0) {
+        static const char* const marks[] = {"\u2705", "\u274c", "\U0001f389", "\u26a1"};
+        const auto mark = [&](std::size_t i) { return marked ? " " + pick(marks, 4, i) : std::string(); };
+        text = "# Project" + mark(2) + "\n\nA fast" + mark(3) + " reader for notes and folders of them.\n\n";
+        for (std::size_t section = 0; section < 18; ++section) {
+            text += "## Section " + std::to_string(section + 1) + mark(3) + "\n\nWhat this part does, and why it "
+                    "matters to the people who read the notes every day.\n\n| Feature | Linux | Mac |\n|---|---|---|\n";
+            for (std::size_t row = 0; row < 4; ++row)
+                text += "| feature " + std::to_string(row) + " |" + mark(row) + " |" + mark(row + 1) + " |\n";
+            text += "\n";
+            for (std::size_t item = 0; item < 3; ++item)
+                text += "-" + mark(item) + " An item that says what was done, in a few words.\n";
+            text += "\n**Done**" + mark(2) + " and checked on every platform.\n\n";
+        }
+    } else if (kind == 1) {
+        static const char* const emoji[] = {
+            "\U0001f600", "\U0001f603", "\U0001f604", "\U0001f601", "\U0001f606", "\U0001f605", "\U0001f923",
+            "\U0001f602", "\U0001f642", "\U0001f643", "\U0001f609", "\U0001f60a", "\U0001f607", "\U0001f970",
+            "\U0001f60d", "\U0001f929", "\U0001f618", "\U0001f60b", "\U0001f61b", "\U0001f914", "\U0001f436",
+            "\U0001f431", "\U0001f42d", "\U0001f439", "\U0001f430", "\U0001f98a", "\U0001f43b", "\U0001f43c",
+            "\U0001f428", "\U0001f42f", "\U0001f981", "\U0001f42e", "\U0001f437", "\U0001f438", "\U0001f435",
+            "\U0001f414", "\U0001f468\u200d\U0001f469\u200d\U0001f467", "\U0001f469\u200d\U0001f4bb",
+            "\U0001f468\u200d\U0001f680", "\U0001f9d1\u200d\U0001f373", "\U0001f469\u200d\U0001f52c",
+            "\U0001f3f3\ufe0f\u200d\U0001f308", "\U0001f468\u200d\U0001f468\u200d\U0001f466",
+            "\U0001f9d1\u200d\U0001f91d\u200d\U0001f9d1", "\U0001f43b\u200d\u2744\ufe0f",
+            "\U0001f3c3\u200d\u2640\ufe0f", "\U0001f469\u200d\U0001f692", "\U0001f468\u200d\U0001f3a8",
+            "\U0001f1eb\U0001f1f7", "\U0001f1e9\U0001f1ea", "\U0001f1ef\U0001f1f5", "\U0001f1fa\U0001f1f8",
+            "\U0001f1ec\U0001f1e7", "\U0001f1ee\U0001f1f9", "\U0001f1ea\U0001f1f8", "\U0001f1e7\U0001f1f7",
+            "\U0001f1e8\U0001f1e6", "\U0001f1ee\U0001f1f3", "\U0001f1f0\U0001f1f7", "\U0001f1f3\U0001f1f1",
+            "\U0001f1f8\U0001f1ea", "\U0001f1f3\U0001f1f4", "\U0001f1eb\U0001f1ee", "\U0001f1f5\U0001f1f1",
+            "1\ufe0f\u20e3", "2\ufe0f\u20e3", "3\ufe0f\u20e3", "4\ufe0f\u20e3", "5\ufe0f\u20e3", "6\ufe0f\u20e3",
+            "7\ufe0f\u20e3", "8\ufe0f\u20e3", "9\ufe0f\u20e3", "0\ufe0f\u20e3", "#\ufe0f\u20e3", "*\ufe0f\u20e3",
+            "\U0001f51f", "\U0001f170\ufe0f", "\U0001f197", "\u00a9\ufe0f"};
+        const auto one = [&](std::size_t i) { return marked ? pick(emoji, std::size(emoji), i) : std::string("x"); };
+        text = "# Emoji\n\n";
+        for (std::size_t group = 0; group < 5; ++group) {
+            text += "## Group " + std::to_string(group + 1) + "\n\n";
+            for (std::size_t i = 0; i < 16; ++i) text += one(group * 16 + i) + " ";
+            text += "\n\n| a | b | c | d |\n|---|---|---|---|\n";
+            for (std::size_t row = 0; row < 4; ++row) {
+                text += "|";
+                for (std::size_t column = 0; column < 4; ++column) text += " " + one(group * 16 + row * 4 + column) + " |";
+                text += "\n";
+            }
+            text += "\n*" + one(group * 16) + " " + one(group * 16 + 1) + "* and **" + one(group * 16 + 2) + "**\n\n";
+        }
+    } else {
+        const std::string word = "\u0623\u0635\u064a\u0644\u0629";
+        const std::string slanted = marked ? "*" + word + "*" : word;
+        text = "# \u0645\u0644\u0627\u062d\u0638\u0627\u062a\n\n";
+        for (std::size_t line = 0; line < 120; ++line)
+            text += "\u0642\u0631\u0627\u0621\u0629 \u0627\u0644\u0645\u0644\u0627\u062d\u0638\u0627\u062a " + slanted +
+                    " \u0641\u064a \u0646\u0627\u0641\u0630\u0629 \u0648\u0627\u062d\u062f\u0629 " +
+                    std::to_string(line) + ".\n\n";
+    }
+    return text;
+}
+
+// From launch to the first painted text of a note (argument 0: the README,
+// the page of emoji or the Arabic note; argument 1: with its emoji or
+// italics, or without; argument 2: idle or with every processor busy), and
+// from the window's first paint to it: the first screen of a note with
+// emoji or italic Arabic should come as soon as the same note's without.
+// What the fonts draw is judged in each new process as a user's first
+// document judges it. The program is stopped at its first text.
+void BM_FirstTextOfANote(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    const bool marked = state.range(1) == 1, loaded = state.range(2) == 1;
+    static const char* const names[] = {"README", "emoji page", "Arabic note"};
+    const std::string file =
+        (scratch() / ("note-" + std::to_string(kind) + (marked ? "-marked" : "-plain") + ".md")).string();
+    std::ofstream(file, std::ios::binary) << firstNote(kind, marked);
+    auto environment = programEnvironment();
+    environment["FOLIVO_STARTUP_TRACE"] = "30000";
+    for (auto _ : state) {
+        std::optional<ChildRun> folivo;
+        {
+            const folivo::bench::ProcessorLoad load(loaded);
+            folivo = run({FOLIVO_PROGRAM, file}, environment, "folivo-trace first_text ");
+        }
+        const auto at = [&](const char* name) { return traced(folivo ? folivo->output : std::string(), name); };
+        if (!folivo || !at("first_text") || !at("window")) {
+            state.SkipWithError("the screen showed no text");
+            return;
+        }
+        const double textMs = double(*at("first_text") - folivo->startNs) / 1e6;
+        state.SetIterationTime(textMs / 1000.0);
+        state.counters["first_text_ms"] = textMs;
+        state.counters["window_to_text_ms"] = double(*at("first_text") - *at("window")) / 1e6;
+        state.SetLabel(std::string(names[kind]) + (marked ? (kind == 2 ? ", italics" : ", emoji") : ", plain") +
+                       (loaded ? ", under load" : ""));
+    }
+}
+
 void BM_Summary(benchmark::State& state) {
     const std::int64_t bytes = state.range(0);
     const std::string& file = documentFile(bytes);
@@ -513,6 +619,12 @@ BENCHMARK(BM_FirstScreen)
     ->Args({20, 0})
     ->Args({0, 1})
     ->Args({20, 1})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTextOfANote)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
     ->Iterations(1)
     ->Repetitions(3)
     ->UseManualTime()

@@ -127,12 +127,51 @@ void AttributedString::reformat(const std::vector<Run>& runs,
     std::vector<Run> changes;
     for (const Run& run : runs) {
         for (Run& piece : piecesOf(QStringView(text_).mid(run.start, run.length), run.format)) {
-            piece.start += run.start;
-            changes.push_back(std::move(piece));
+            // Clipped to the text, as setFormat clips a range.
+            const qsizetype from = std::clamp<qsizetype>(run.start + piece.start, 0, text_.size());
+            const qsizetype to = std::clamp<qsizetype>(from + std::max<qsizetype>(piece.length, 0), from, text_.size());
+            if (from < to) changes.push_back({from, to - from, std::move(piece.format)});
         }
     }
-    // `runs` may be this text's own: read whole before anything changes.
-    for (const Run& piece : changes) setFormat(piece.start, piece.length, piece.format);
+    if (changes.empty()) return;
+    // Runs given out of order, or pieces that overlap, are set one after
+    // the other, the later piece winning; what the text's rules find comes
+    // in order, and is set in one pass that builds the new run list (a run
+    // list rebuilt per piece costs the square of a long line's pieces).
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        if (changes[i].start < changes[i - 1].end()) {
+            for (const Run& piece : changes) setFormat(piece.start, piece.length, piece.format);
+            return;
+        }
+    }
+    std::vector<Run> rebuilt;
+    rebuilt.reserve(runs_.size() + 2 * changes.size());
+    const auto push = [&](qsizetype start, qsizetype length, const QTextCharFormat& format) {
+        if (!rebuilt.empty() && rebuilt.back().format == format) {
+            rebuilt.back().length += length;
+        } else {
+            rebuilt.push_back({start, length, format});
+        }
+    };
+    // The old runs from `position` up to `end`, `old` the run that holds
+    // `position`.
+    std::size_t old = 0;
+    qsizetype position = 0;
+    const auto keep = [&](qsizetype end) {
+        while (position < end) {
+            while (runs_[old].end() <= position) ++old;
+            const qsizetype to = std::min(runs_[old].end(), end);
+            push(position, to - position, runs_[old].format);
+            position = to;
+        }
+    };
+    for (const Run& piece : changes) {
+        keep(piece.start);
+        push(piece.start, piece.length, piece.format);
+        position = piece.end();
+    }
+    keep(text_.size());
+    runs_ = std::move(rebuilt);
 }
 
 void AttributedString::mergeFormat(qsizetype start, qsizetype length, const QTextCharFormat& format) {

@@ -1,17 +1,16 @@
 // Colour emoji for the emoji a text asks to see in colour.
 #include "platform/text/ColourEmoji.h"
 
+#include "platform/text/GlyphCoverage.h"
 #include "platform/text/Utf16.h"
 
-#include <QFontInfo>
-#include <QGlyphRun>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -19,17 +18,6 @@
 namespace folivo::platform {
 
 namespace {
-
-// The glyphs of the text's characters [from, from + length) (all of them for
-// a length of -1) as Qt's own layout sets the text on one line.
-QList<QGlyphRun> glyphRunsOf(const QString& text, const QFont& font, QPaintDevice* device, int from = -1,
-                             int length = -1) {
-    QTextLayout layout(text, font, device);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    return layout.glyphRuns(from, length);
-}
 
 bool showsAsEmoji(char32_t c) {
     return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
@@ -47,19 +35,27 @@ bool mayAskForColour(QStringView text) {
     return false;
 }
 
+// The tables that hold a colour font's glyphs, the small ones first.
+constexpr const char* kColourTables[] = {"COLR", "CBLC", "sbix", "SVG ", "CBDT"};
+
 QStringList familiesOf(const QFont& font) {
     QStringList families = font.families();
     if (families.isEmpty()) families << font.family();
     return families;
 }
 
-// Whether an emoji starting with a character needs the colour family in a
-// font, by the font's key and the character: facts of the installed fonts,
-// the same for every text and thread while the process runs. Made on first
-// use, read and written under its lock.
+// What the installed fonts have, by font and character: facts of the
+// installed fonts, the same for every text and thread while the process
+// runs. Made on first use, read and written under its lock; judged outside
+// it, so that threads judging other emoji need not wait (two threads may
+// judge the same one, to the same answer).
 struct Judged {
     std::mutex lock;
+    // Whether an emoji starting with the character needs the colour family
+    // in a font, by the font's key (GlyphCoverage::keyOf).
     std::map<std::pair<QString, char32_t>, bool> needsColour;
+    // Whether a face draws in colour, by its names and "head" table.
+    std::map<QByteArray, bool> colourFaces;
 };
 
 Judged& judged() {
@@ -67,27 +63,61 @@ Judged& judged() {
     return found;
 }
 
+// Whether one of the font's own families has the character in its face: Qt
+// takes it from there, not from a fallback font. A look into the faces'
+// character maps (QRawFont stays on the thread that makes it; one made for
+// a font this thread has loaded costs little).
+bool ownFacesHave(char32_t c, const QFont& font) {
+    const QStringList families = familiesOf(font);
+    return std::any_of(families.begin(), families.end(), [&](const QString& family) {
+        QFont face = font;
+        face.setFamilies({family});
+        const QRawFont raw = QRawFont::fromFont(face);
+        return raw.isValid() && raw.supportsCharacter(uint(c));
+    });
+}
+
+// Whether the colour family has the character.
+bool colourFamilyHas(char32_t c) {
+    const QRawFont colour = QRawFont::fromFont(QFont(ColourEmoji::family()));
+    return colour.isValid() && colour.supportsCharacter(uint(c));
+}
+
 bool needsColourFamily(char32_t first, const QFont& font, const QString& fontKey) {
     Judged& found = judged();
-    const std::lock_guard<std::mutex> guard(found.lock);
-    auto known = found.needsColour.find({fontKey, first});
-    if (known == found.needsColour.end()) {
-        // With the selector: a character shown as text by default asks for
-        // colour by it.
-        const QString probe = QString::fromUcs4(&first, 1) + QChar(0xFE0F);
-        known = found.needsColour.emplace(std::pair{fontKey, first}, ColourEmoji::colouredFont(probe, font).has_value())
-                    .first;
+    {
+        const std::lock_guard<std::mutex> guard(found.lock);
+        if (const auto known = found.needsColour.find({fontKey, first}); known != found.needsColour.end())
+            return known->second;
     }
-    return known->second;
+    const bool needs = !ownFacesHave(first, font) && colourFamilyHas(first);
+    const std::lock_guard<std::mutex> guard(found.lock);
+    return found.needsColour.emplace(std::pair{fontKey, first}, needs).first->second;
 }
 
 }  // namespace
 
 bool isColourFont(const QRawFont& font) {
-    for (const char* table : {"CBDT", "sbix", "COLR", "SVG "}) {
-        if (!font.fontTable(table).isEmpty()) return true;
+    if (!font.isValid()) return false;
+    // Asking for a table copies it whole, and a colour font's bitmaps are
+    // most of its file (Noto Color Emoji's "CBDT", about 10 MB): a face is
+    // judged once, by its names and its "head" table (a few bytes that tell
+    // one font file from another), and by the small tables that come with
+    // the large ones ("CBLC" locates the glyphs of "CBDT") before those.
+    QByteArray key = font.familyName().toUtf8();
+    key += '\0';
+    key += font.styleName().toUtf8();
+    key += '\0';
+    key += font.fontTable("head");
+    Judged& found = judged();
+    {
+        const std::lock_guard<std::mutex> guard(found.lock);
+        if (const auto known = found.colourFaces.find(key); known != found.colourFaces.end()) return known->second;
     }
-    return false;
+    const bool colour = std::any_of(std::begin(kColourTables), std::end(kColourTables),
+                                    [&](const char* table) { return !font.fontTable(table).isEmpty(); });
+    const std::lock_guard<std::mutex> guard(found.lock);
+    return found.colourFaces.emplace(std::move(key), colour).first->second;
 }
 
 ColourEmoji::ColourEmoji(QFont defaultFont) : defaultFont_(std::move(defaultFont)) {}
@@ -106,21 +136,11 @@ bool ColourEmoji::asksForColour(QStringView cluster) {
     return characters.contains(0xFE0F) || showsAsEmoji(characters.front());
 }
 
-std::optional<QFont> ColourEmoji::colouredFont(const QString& cluster, const QFont& font, QPaintDevice* device) {
+std::optional<QFont> ColourEmoji::colouredFont(const QString& cluster, const QFont& font) {
     if (!asksForColour(cluster) || family().isEmpty()) return std::nullopt;
-    // The glyphs of its first character, the emoji itself.
-    const QList<QGlyphRun> runs =
-        glyphRunsOf(cluster, font, device, 0, QChar::requiresSurrogates(cluster.toUcs4().front()) ? 2 : 1);
-    const QString own = QFontInfo(font).family();
-    const bool fallback = !runs.isEmpty() && std::all_of(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
-        return !isColourFont(run.rawFont()) && run.rawFont().familyName() != own;
-    });
-    if (!fallback) return std::nullopt;
+    if (!needsColourFamily(cluster.toUcs4().front(), font, GlyphCoverage::keyOf(font))) return std::nullopt;
     QFont coloured = font;
     coloured.setFamilies(familiesOf(font) << family());
-    const QList<QGlyphRun> again = glyphRunsOf(cluster, coloured, device);
-    if (std::none_of(again.begin(), again.end(), [](const QGlyphRun& run) { return isColourFont(run.rawFont()); }))
-        return std::nullopt;
     return coloured;
 }
 
@@ -134,19 +154,19 @@ QFont ColourEmoji::fontFor(QStringView text, const QFont& font) {
 }
 
 ColourEmoji::Look& ColourEmoji::lookOf(const QTextCharFormat& format) {
-    const auto found =
-        std::find_if(looks_.begin(), looks_.end(), [&](const Look& look) { return look.format == format; });
+    const FaceOfFormat face(format);
+    const auto found = std::find_if(looks_.begin(), looks_.end(), [&](const Look& look) { return look.face == face; });
     if (found != looks_.end()) return *found;
     const QFont font = format.font().resolve(defaultFont_);
-    QTextCharFormat coloured = format;
-    coloured.setFontFamilies(familiesOf(font) << family());
-    return looks_.emplace_back(Look{format, font, font.key(), std::move(coloured)});
+    return looks_.emplace_back(Look{face, font, GlyphCoverage::keyOf(font), familiesOf(font) << family()});
 }
 
 std::vector<ColourEmoji::Piece> ColourEmoji::pieces(QStringView text, const QTextCharFormat& format) {
     std::vector<Piece> found;
     if (!mayAskForColour(text) || family().isEmpty()) return found;
     const Look& look = lookOf(format);
+    QTextCharFormat coloured = format;
+    coloured.setFontFamilies(look.coloured);
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype start = 0;
     for (qsizetype end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
@@ -158,7 +178,7 @@ std::vector<ColourEmoji::Piece> ColourEmoji::pieces(QStringView text, const QTex
         if (!found.empty() && found.back().start + found.back().length == start)
             found.back().length += end - start;
         else
-            found.push_back({start, end - start, look.coloured});
+            found.push_back({start, end - start, coloured});
     }
     return found;
 }

@@ -4,28 +4,33 @@
 // Qt takes a character a run's fonts lack from the first font fontconfig
 // offers for it. With a desktop's fonts that is Noto Sans Symbols 2, which
 // comes before Noto Color Emoji, for "🏗️", "☕" and others: they were drawn
-// in black where a browser draws them in colour. Such an emoji is laid out
-// with the desktop's colour emoji family after the text's own fonts; an
-// emoji the text's own font has (a keycap's digit) stays in it.
+// in black where a browser draws them in colour. An emoji asked for in
+// colour that the text's own fonts lack is laid out with the desktop's
+// colour emoji family after them, when that family has it, as a browser
+// lays it out: in colour whatever font Qt would fall back to. An emoji the
+// text's own font has (a keycap's digit) stays in it. The faces' character
+// maps say which: no layout, and no font but the text's own and the colour
+// family's is looked at.
 #pragma once
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/FaceOfFormat.h"
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QTextCharFormat>
 
 #include <optional>
 #include <vector>
 
-class QPaintDevice;
 class QRawFont;
 
 namespace folivo::platform {
 
 // Whether the font draws its glyphs in colour (bitmaps, layers or
-// pictures) rather than as outlines.
+// pictures) rather than as outlines; judged once per face in the process.
 bool isColourFont(const QRawFont& font);
 
 class ColourEmoji {
@@ -43,16 +48,15 @@ public:
     // default, and does not ask for text.
     static bool asksForColour(QStringView cluster);
 
-    // The font that draws the cluster in colour, as laid out on the device:
-    // the font with the colour emoji family after its own, when the cluster
-    // asks for colour and Qt takes its first character from a fallback font
-    // without colour that the colour family draws in colour. None otherwise.
-    static std::optional<QFont> colouredFont(const QString& cluster, const QFont& font, QPaintDevice* device = nullptr);
+    // The font that draws the cluster in colour: the font with the colour
+    // emoji family after its own, when the cluster asks for colour and its
+    // first character is one the font's own families lack and the colour
+    // family has. None otherwise.
+    static std::optional<QFont> colouredFont(const QString& cluster, const QFont& font);
 
     // The font to draw a whole plain text in (a label's): the font, with
     // the colour emoji family after its own when the text holds an emoji
-    // asked for in colour that the font and those Qt falls back to would
-    // draw without it.
+    // asked for in colour that its own families lack.
     static QFont fontFor(QStringView text, const QFont& font);
 
     // A piece of a run, from `start` on for `length` characters of the run,
@@ -61,9 +65,10 @@ public:
 
     // The pieces of a run of text in a format whose emoji are to be drawn
     // by the colour family, in order, each in the format that names it. None
-    // for most runs: what the fonts draw is judged once in the process per
-    // font and emoji, and a run without a character that may be an emoji
-    // costs a look at each of its characters.
+    // for most runs: what the fonts have is looked up once in the process
+    // per font (its families and style, whatever its size) and emoji, and a
+    // run without a character that may be an emoji costs a look at each of
+    // its characters.
     std::vector<Piece> pieces(QStringView text, const QTextCharFormat& format);
 
     // Gives those pieces of every run of the text their format. Call before
@@ -71,18 +76,18 @@ public:
     void drawInColour(AttributedString& text);
 
 private:
-    // A format met in the text, its font, and the same format with the
-    // colour family after its fonts.
+    // The faces of a format met in the text, its font, and its families
+    // with the colour family after them.
     struct Look {
-        QTextCharFormat format;
+        FaceOfFormat face;
         QFont font;
         QString key;
-        QTextCharFormat coloured;
+        QStringList coloured;
     };
     Look& lookOf(const QTextCharFormat& format);
 
     QFont defaultFont_;
-    // A text repeats a few looks: each is made once.
+    // A text repeats a few faces: each is looked at once.
     std::vector<Look> looks_;
 };
 

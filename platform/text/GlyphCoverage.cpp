@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -16,31 +17,59 @@
 
 namespace folivo::platform {
 
-bool GlyphCoverage::draws(char32_t c, const QFont& font, std::map<char32_t, bool>& known) {
-    // Marks, controls, format characters and blanks draw nothing of their
-    // own, or only on a base.
+namespace {
+
+// Whether the character draws nothing of its own, or only on a base: marks,
+// controls, format characters and blanks; ASCII is taken as drawn.
+bool drawsNothingOfItsOwn(char32_t c) {
     const auto category = QChar::category(c);
-    if (c < 0x80 || c == QChar::ObjectReplacementCharacter || category == QChar::Mark_NonSpacing ||
-        category == QChar::Mark_Enclosing || category == QChar::Mark_SpacingCombining ||
-        category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Space ||
-        category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
-        return true;
-    }
-    auto found = known.find(c);
-    if (found == known.end()) {
-        QTextLayout layout(QString::fromUcs4(&c, 1), font, device_);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        bool drawn = true;
-        for (const QGlyphRun& run : layout.glyphRuns())
-            for (const quint32 glyph : run.glyphIndexes()) drawn = drawn && glyph != 0;
-        found = known.emplace(c, drawn).first;
-    }
-    return found->second;
+    return c < 0x80 || c == QChar::ObjectReplacementCharacter || category == QChar::Mark_NonSpacing ||
+           category == QChar::Mark_Enclosing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Other_Control || category == QChar::Other_Format ||
+           category == QChar::Separator_Space || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
 }
 
-std::map<char32_t, bool>& GlyphCoverage::knownOf(const QString& fontKey) {
+}  // namespace
+
+int GlyphCoverage::familyOf(char32_t c, const QFont& font, std::map<char32_t, int>& known,
+                            std::unique_lock<std::mutex>& guard) {
+    if (const auto found = known.find(c); found != known.end()) return found->second;
+    guard.unlock();
+    QString family;
+    bool drawn = true;
+    // A character the font's own face has is drawn by it: a look into the
+    // face's character map answers, where laying it out would load the
+    // fonts Qt falls back to.
+    if (const QRawFont own = QRawFont::fromFont(font); own.isValid() && own.supportsCharacter(uint(c))) {
+        family = own.familyName();
+    } else {
+        drawn = drawnBy(c, font, family);
+    }
+    guard.lock();
+    int number = 0;
+    if (drawn) {
+        const auto named = std::find(families_.begin(), families_.end(), family);
+        number = int(named - families_.begin()) + 1;
+        if (named == families_.end()) families_.push_back(family);
+    }
+    return known.emplace(c, number).first->second;
+}
+
+bool GlyphCoverage::drawnBy(char32_t c, const QFont& font, QString& family) const {
+    QTextLayout layout(QString::fromUcs4(&c, 1), font, device_);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool drawn = true;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (const quint32 glyph : run.glyphIndexes()) drawn = drawn && glyph != 0;
+        if (family.isEmpty()) family = run.rawFont().familyName();
+    }
+    return drawn;
+}
+
+std::map<char32_t, int>& GlyphCoverage::knownOf(const QString& fontKey) {
     // Asked about the same font many times in a row, most often with a copy
     // of the same key.
     const bool same = lastKey_ && lastKey_->size() == fontKey.size() &&
@@ -59,18 +88,43 @@ GlyphCoverage& GlyphCoverage::shared() {
 }
 
 bool GlyphCoverage::covers(const QList<uint>& characters, const QFont& font, const QString& fontKey) {
-    const std::lock_guard<std::mutex> guard(lock_);
-    std::map<char32_t, bool>& known = knownOf(fontKey);
-    return std::all_of(characters.begin(), characters.end(), [&](uint c) { return draws(c, font, known); });
+    std::unique_lock<std::mutex> guard(lock_);
+    std::map<char32_t, int>& known = knownOf(fontKey);
+    return std::all_of(characters.begin(), characters.end(), [&](uint c) {
+        return drawsNothingOfItsOwn(c) || familyOf(c, font, known, guard) != 0;
+    });
 }
 
 bool GlyphCoverage::covers(QStringView characters, const QFont& font, const QString& fontKey) {
-    const std::lock_guard<std::mutex> guard(lock_);
-    std::map<char32_t, bool>& known = knownOf(fontKey);
+    std::unique_lock<std::mutex> guard(lock_);
+    std::map<char32_t, int>& known = knownOf(fontKey);
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        if (!draws(codePointAt(characters, i), font, known)) return false;
+        const char32_t c = codePointAt(characters, i);
+        if (!drawsNothingOfItsOwn(c) && familyOf(c, font, known, guard) == 0) return false;
     }
     return true;
+}
+
+int GlyphCoverage::familyOf(char32_t c, const QFont& font, const QString& fontKey) {
+    if (drawsNothingOfItsOwn(c)) return 0;
+    std::unique_lock<std::mutex> guard(lock_);
+    return familyOf(c, font, knownOf(fontKey), guard);
+}
+
+QString GlyphCoverage::familyName(int family) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return family > 0 && std::size_t(family) <= families_.size() ? families_[std::size_t(family) - 1] : QString();
+}
+
+QString GlyphCoverage::keyOf(const QFont& font) {
+    QFont face = font;
+    face.setPixelSize(16);
+    face.setUnderline(false);
+    face.setOverline(false);
+    face.setStrikeOut(false);
+    QString key = face.key();
+    for (const QString& family : font.families()) key += u'\n' + family;
+    return key;
 }
 
 bool GlyphCoverage::plainAscii(QStringView text) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 class QFont;
 class QPaintDevice;
@@ -36,13 +37,28 @@ public:
     static GlyphCoverage& shared();
 
     // Whether every character that draws a glyph of its own is drawn with a
-    // glyph of the font (whose key is given) or of a font Qt falls back to;
-    // glyph 0, an empty box, counts as none. ASCII is taken as drawn.
+    // glyph of the font (whose key, keyOf's, is given) or of a font Qt falls
+    // back to; glyph 0, an empty box, counts as none. ASCII is taken as
+    // drawn.
     bool covers(const QList<uint>& characters, const QFont& font, const QString& fontKey);
     bool covers(QStringView characters, const QFont& font, const QString& fontKey);
 
+    // The family Qt draws the character in with the font (whose key is
+    // given): a number that names it (see familyName), the same for every
+    // font that falls to that family; 0 when no font draws it, or when it
+    // draws nothing of its own (a mark, a blank, a control), or is ASCII.
+    int familyOf(char32_t c, const QFont& font, const QString& fontKey);
+    // The family a number of familyOf's names; empty for 0.
+    QString familyName(int family);
+
     // Whether every character is ASCII: all of it is drawn.
     static bool plainAscii(QStringView text);
+
+    // The key a font is judged by: what decides the face that draws a
+    // character (every family in order, weight, slant, width, style name),
+    // not its size or the lines drawn with it, so that text of many sizes
+    // is judged once. QFont::key names the first family only.
+    static QString keyOf(const QFont& font);
 
     // A run of text beyond ASCII: its fragment, format, text and font as
     // the layout takes it (the document's default font filling in).
@@ -59,19 +75,27 @@ public:
                                       const std::function<bool(const QTextCharFormat&)>& wanted = {});
 
 private:
-    // Whether the font draws the character (judged now when not yet known);
-    // `known` holds the font's characters judged so far.
-    bool draws(char32_t c, const QFont& font, std::map<char32_t, bool>& known);
-    std::map<char32_t, bool>& knownOf(const QString& fontKey);
+    // The family that draws the character (judged now when not yet known,
+    // outside the lock); `known` holds the font's characters judged so far.
+    // The lock is held on entry and on return.
+    int familyOf(char32_t c, const QFont& font, std::map<char32_t, int>& known, std::unique_lock<std::mutex>& guard);
+    std::map<char32_t, int>& knownOf(const QString& fontKey);
+    // Whether Qt's layout draws the character with real glyphs, and the
+    // family it takes them from.
+    bool drawnBy(char32_t c, const QFont& font, QString& family) const;
 
     QPaintDevice* device_;
-    // Held while a question is answered, the threads that ask taking turns.
+    // Held while what is known is read or written; a character is laid out
+    // without it, so that threads asking of others need not wait.
     std::mutex lock_;
-    // By font key, the characters judged: a text asks about a few fonts
-    // many times.
-    std::map<QString, std::map<char32_t, bool>> known_;
+    // By font key, the characters judged, each by the family that draws it
+    // (0 for none): a text asks about a few fonts many times. Entries are
+    // never removed, so a reference to one stays valid.
+    std::map<QString, std::map<char32_t, int>> known_;
     const QString* lastKey_ = nullptr;
-    std::map<char32_t, bool>* lastKnown_ = nullptr;
+    std::map<char32_t, int>* lastKnown_ = nullptr;
+    // The families met, numbered from 1.
+    std::vector<QString> families_;
 };
 
 }  // namespace folivo::platform

@@ -16,21 +16,15 @@ namespace folivo::platform {
 
 namespace {
 
-// A face by the names the font database knows it by, and whether the run
-// keeps its slant in it.
-struct Face {
-    QString family;
-    QString style;
-    bool slanted = false;
-};
-
 bool hasLetterOrNumber(QStringView text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 QString keyOf(const QFont& font) {
-    return font.key();
+    return GlyphCoverage::keyOf(font);
 }
+
+using Face = SlantedFaces::Face;
 
 QTextCharFormat withFace(QTextCharFormat format, const Face& face) {
     format.setFontFamilies(QStringList{face.family});
@@ -109,33 +103,34 @@ FoundFaces& foundFaces() {
 SlantedFaces::SlantedFaces(QFont defaultFont) : defaultFont_(std::move(defaultFont)) {}
 
 SlantedFaces::Look& SlantedFaces::lookOf(const QTextCharFormat& format) {
-    const auto found =
-        std::find_if(looks_.begin(), looks_.end(), [&](const Look& look) { return look.format == format; });
+    const FaceOfFormat face(format);
+    const auto found = std::find_if(looks_.begin(), looks_.end(), [&](const Look& look) { return look.face == face; });
     if (found != looks_.end()) return *found;
     const QFont font = format.font().resolve(defaultFont_);
     QFont upright = font;
     upright.setStyle(QFont::StyleNormal);
-    return looks_.emplace_back(Look{format, {font, keyOf(font)}, {upright, keyOf(upright)}, {}});
+    return looks_.emplace_back(Look{face, format, {font, keyOf(font)}, {upright, keyOf(upright)}, {}});
 }
 
-std::optional<std::pair<QTextCharFormat, SlantedFaces::KeyedFont>> SlantedFaces::redrawn(QStringView piece,
-                                                                                         const Look& look, int script) {
+std::optional<std::pair<Face, SlantedFaces::KeyedFont>> SlantedFaces::redrawn(QStringView piece, const Look& look,
+                                                                             int script) {
     std::optional<Face> face;
-    {
-        FoundFaces& found = foundFaces();
-        const std::lock_guard<std::mutex> guard(found.lock);
-        auto known = found.faces.find({look.font.key, script});
-        if (known == found.faces.end())
-            known = found.faces
-                        .emplace(std::pair{look.font.key, script},
-                                 faceFor(piece, look.format, look.upright.font, look.upright.key, defaultFont_))
-                        .first;
-        face = known->second;
+    FoundFaces& found = foundFaces();
+    std::unique_lock<std::mutex> guard(found.lock);
+    auto known = found.faces.find({look.font.key, script});
+    if (known == found.faces.end()) {
+        // Found outside the lock, so that threads finding other faces need
+        // not wait: two threads may find the same one.
+        guard.unlock();
+        std::optional<Face> made = faceFor(piece, look.format, look.upright.font, look.upright.key, defaultFont_);
+        guard.lock();
+        known = found.faces.emplace(std::pair{look.font.key, script}, std::move(made)).first;
     }
+    face = known->second;
+    guard.unlock();
     if (!face) return std::nullopt;
-    const QTextCharFormat changed = withFace(look.format, *face);
-    const QFont font = changed.font().resolve(defaultFont_);
-    return std::pair{changed, KeyedFont{font, keyOf(font)}};
+    const QFont font = withFace(look.format, *face).font().resolve(defaultFont_);
+    return std::pair{*face, KeyedFont{font, keyOf(font)}};
 }
 
 std::vector<SlantedFaces::Piece> SlantedFaces::pieces(QStringView text, const QTextCharFormat& format) {
@@ -145,6 +140,8 @@ std::vector<SlantedFaces::Piece> SlantedFaces::pieces(QStringView text, const QT
     GlyphCoverage& coverage = GlyphCoverage::shared();
     if (look.font.font.style() == QFont::StyleNormal || coverage.covers(text, look.font.font, look.font.key))
         return found;
+    // The run's format in each face found, made once per face.
+    std::map<int, QTextCharFormat> inFace;
     const auto change = [&](qsizetype from, qsizetype to) {
         const QStringView piece = text.mid(from, to - from);
         const auto letter = std::find_if(piece.begin(), piece.end(), [](QChar c) { return c.isLetter(); });
@@ -154,7 +151,9 @@ std::vector<SlantedFaces::Piece> SlantedFaces::pieces(QStringView text, const QT
         if (!made->second) return;
         const KeyedFont& face = made->second->second;
         if (!drawsWhatUprightDraws(piece, face.font, face.key, look.upright.font, look.upright.key)) return;
-        found.push_back({from, to - from, made->second->first});
+        auto shown = inFace.find(script);
+        if (shown == inFace.end()) shown = inFace.emplace(script, withFace(format, made->second->first)).first;
+        found.push_back({from, to - from, shown->second});
     };
     // The pieces of the run its face cannot draw: from a cluster it cannot
     // draw to the last such cluster before one it can draw that holds a

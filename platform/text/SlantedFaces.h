@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/FaceOfFormat.h"
 
 #include <QFont>
 #include <QString>
@@ -31,6 +32,14 @@ public:
     // A piece of a run, from `start` on for `length` characters of the run,
     // and the format it is drawn in.
     using Piece = AttributedString::Run;
+
+    // A face by the names the font database knows it by, and whether the run
+    // keeps its slant in it.
+    struct Face {
+        QString family;
+        QString style;
+        bool slanted = false;
+    };
 
     // Whether a format asks for a slanted face: only a slanted face lacks
     // here what its family's upright ones have.
@@ -58,19 +67,21 @@ private:
         QFont font;
         QString key;
     };
-    // A slanted format met in the text: its font, the same font upright,
-    // and by the script of a piece's first letter the format of the face
-    // that draws such pieces, with its font (none when no face does).
+    // The faces of a slanted format met in the text (the first such format
+    // stands for the others): its font, the same font upright, and by the
+    // script of a piece's first letter the face that draws such pieces, with
+    // its font (none when no face does).
     struct Look {
+        FaceOfFormat face;
         QTextCharFormat format;
         KeyedFont font, upright;
-        std::map<int, std::optional<std::pair<QTextCharFormat, KeyedFont>>> redrawn;
+        std::map<int, std::optional<std::pair<Face, KeyedFont>>> redrawn;
     };
     Look& lookOf(const QTextCharFormat& format);
-    std::optional<std::pair<QTextCharFormat, KeyedFont>> redrawn(QStringView piece, const Look& look, int script);
+    std::optional<std::pair<Face, KeyedFont>> redrawn(QStringView piece, const Look& look, int script);
 
     QFont defaultFont_;
-    // A text repeats a few looks: each is judged once.
+    // A text repeats a few faces: each is judged once.
     std::vector<Look> looks_;
 };
 

@@ -1,9 +1,10 @@
 // Building the styled text of synthetic documents of 100 KB, 1 MB and
 // 12 MiB (headings, paragraphs with inline styles and links, lists, tables,
-// code in named languages, blank lines), and of a 1 MB one in Arabic: the
-// builder alone, cold (every code block new to the highlighter's cache) and
-// warm (a rebuild after a settings change); the time until a 1 MB
-// document's first screen is painted in a window; a document of photographs, idle and under load; and what an update
+// code in named languages, blank lines), of a 1 MB one in Arabic and of
+// ones with emoji: the builder alone, cold (every code block new to the
+// highlighter's cache, every emoji new to the judgement of the fonts) and
+// warm (a rebuild after a settings change); the time until a document's
+// first screen is painted in a window; a document of photographs, idle and under load; and what an update
 // costs when nothing that shapes the text changed.
 #include "app/render/MarkdownAttributedStringBuilder.h"
 #include "app/render/UnifiedMarkdownTextView.h"
@@ -20,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unicode/uchar.h>
+
 #include <functional>
 #include <string>
 
@@ -27,9 +30,28 @@ namespace {
 
 using folivo::MarkdownAttributedStringBuilder;
 
+// Emoji shown as emoji by default, in code point order, `count` of them that
+// no earlier call gave while there are such (then from the first again):
+// each round of a benchmark judges what the fonts draw of its emoji anew, as
+// a new process does.
+std::vector<std::string> freshEmoji(std::size_t count) {
+    static char32_t next = 0x1F300;
+    std::vector<std::string> found;
+    while (found.size() < count) {
+        if (next >= 0x1FB00) next = 0x1F300;
+        const char32_t c = next++;
+        if (!u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)) continue;
+        found.push_back(QString::fromUcs4(&c, 1).toStdString());
+    }
+    return found;
+}
+
 // A document of about `bytes` UTF-8 bytes; `salt` makes its code new to the
-// highlighter's cache.
-std::string syntheticDocument(std::size_t bytes, int salt) {
+// highlighter's cache. With emoji, its headings, paragraphs, list items and
+// table cells hold them in turn, as a project's README does.
+std::string syntheticDocument(std::size_t bytes, int salt, const std::vector<std::string>& emoji = {}) {
+    std::size_t used = 0;
+    const auto one = [&] { return emoji.empty() ? std::string() : " " + emoji[used++ % emoji.size()]; };
     static const char* const codeSamples[] = {
         "```python\ndef walk(root, depth=0):\n    found = []\n    for name in sorted(os.listdir(root)):\n"
         "        found.append(f\"{root}/{name}\")\n    return found  # %\n```\n",
@@ -42,15 +64,17 @@ std::string syntheticDocument(std::size_t bytes, int salt) {
     int section = 0;
     while (out.size() < bytes) {
         ++section;
-        out += "## Section " + std::to_string(section) + "\n\n";
+        out += "## Section " + std::to_string(section) + one() + "\n\n";
         for (int p = 0; p < 4; ++p) {
-            out += "Reading **Markdown** in a *native* window with `inline code`, a [link](https://example.org/" +
-                   std::to_string(section) +
+            out += "Reading **Markdown**" + one() + " in a *native*" + one() +
+                   " window with `inline code`, a [link](https://example.org/" + std::to_string(section) +
                    ") and enough words to wrap over more than one line in an ordinary window width.\n\n";
         }
-        out += "- First item with **bold**\n- Second item with a [relative link](notes/plan.md)\n- Third\n\n";
+        out += "- First item with **bold**" + one() + "\n- Second item with a [relative link](notes/plan.md)\n- Third" +
+               one() + "\n\n";
         if (section % 3 == 0) {
-            out += "| Name | Kind | Notes |\n|---|---|---|\n| alpha | one | *first* |\n| beta | two | `second` |\n\n";
+            out += "| Name | Kind | Notes |\n|---|---|---|\n| alpha | one" + one() + " | *first* |\n| beta | two" + one() +
+                   " | `second` |\n\n";
         }
         if (section % 2 == 0) {
             std::string code = codeSamples[section % 3];
@@ -96,6 +120,37 @@ void BM_BuildWarmRightToLeft(benchmark::State& state) {
     buildWarm(state, text);
 }
 BENCHMARK(BM_BuildWarmRightToLeft)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond);
+
+// The same with emoji: what the fonts draw of them is judged in the first
+// build, which fills the caches, as for the plain text's highlighting.
+void BM_BuildWarmEmoji(benchmark::State& state) {
+    static const std::string text = syntheticDocument(std::size_t(state.range(0)), 0, freshEmoji(80));
+    buildWarm(state, text);
+}
+BENCHMARK(BM_BuildWarmEmoji)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond);
+
+// A note of about 10 KB (argument 1: with 80 emoji, each new to the
+// process's judgement of the fonts, as in a new process; 0: the same note
+// without them), its code known to the highlighter: the build a first
+// screen waits for.
+void BM_BuildNote(benchmark::State& state) {
+    const auto environment = MarkdownAttributedStringBuilder::Environment::current();
+    const bool withEmoji = state.range(0) == 1;
+    MarkdownAttributedStringBuilder::build(syntheticDocument(10 * 1000, 0), folivo::MarkdownTheme::githubLight,
+                                           "atom-one-dark", std::nullopt, 16, 1.5, folivo::ImageLoadingPolicy::ask,
+                                           environment);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = syntheticDocument(10 * 1000, 0, withEmoji ? freshEmoji(80) : std::vector<std::string>{});
+        state.ResumeTiming();
+        auto result =
+            MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark",
+                                                   std::nullopt, 16, 1.5, folivo::ImageLoadingPolicy::ask, environment);
+        benchmark::DoNotOptimize(result.attributedString.get());
+    }
+    state.SetLabel(withEmoji ? "80 emoji new to the process" : "no emoji");
+}
+BENCHMARK(BM_BuildNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BuildCold(benchmark::State& state) {
     const auto environment = MarkdownAttributedStringBuilder::Environment::current();
@@ -217,6 +272,25 @@ BENCHMARK(BM_FirstScreen)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
+
+// The first screen of the same document with emoji, and of a note of about
+// 10 KB with and without 80 emoji (argument 1 or 0), each round's emoji new
+// to the process's judgement of the fonts, as in a new process.
+void BM_FirstScreenEmoji(benchmark::State& state) {
+    int salt = 200;
+    firstScreen(state, [&] { return syntheticDocument(std::size_t(state.range(0)), salt++, freshEmoji(80)); });
+}
+BENCHMARK(BM_FirstScreenEmoji)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_FirstScreenNote(benchmark::State& state) {
+    int salt = 300;
+    const bool withEmoji = state.range(0) == 1;
+    firstScreen(state, [&] {
+        return syntheticDocument(10 * 1000, salt++, withEmoji ? freshEmoji(80) : std::vector<std::string>{});
+    });
+    state.SetLabel(withEmoji ? "80 emoji new to the process" : "no emoji");
+}
+BENCHMARK(BM_FirstScreenNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_FirstScreenRightToLeft(benchmark::State& state) {
     firstScreen(state, [&] { return folivo::bench::syntheticArabicDocument(std::size_t(state.range(0))); });

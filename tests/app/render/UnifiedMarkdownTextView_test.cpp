@@ -2243,10 +2243,12 @@ TEST(UnifiedMarkdownTextView, EveryLetterIsDrawnInEveryStyle) {
 // stands, as in the PDF, whatever font Qt would otherwise take it from: a
 // desktop's symbols font, which comes before its colour emoji font, drew
 // these in black. (One the text's own font has, such as DejaVu Sans's
-// "☕", stays in that font.)
+// "☕", stays in that font.) A person at a laptop, joined by ZWJ, is drawn
+// whole, as one glyph, not as a person beside a laptop.
 TEST(UnifiedMarkdownTextView, EmojiAskedForInColourAreDrawnInColourInEveryPlace) {
     const QString emoji[] = {QStringLiteral("\U0001F3D7\uFE0F"), QStringLiteral("\u2B50"),
-                             QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\U0001F1EB\U0001F1F7")};
+                             QStringLiteral("\U0001F44D\U0001F3FD"), QStringLiteral("\U0001F1EB\U0001F1F7"),
+                             QStringLiteral("\U0001F469\u200D\U0001F4BB")};
     QStringList line;
     for (const QString& one : emoji) line << one;
     const std::string words = line.join(" a ").toStdString();
@@ -2280,6 +2282,10 @@ TEST(UnifiedMarkdownTextView, EmojiAskedForInColourAreDrawnInColourInEveryPlace)
             const QRect area(QPoint(int(std::floor(left - rich.contentX())), int(lineBox.top())),
                              QPoint(int(std::ceil(right - rich.contentX())), int(lineBox.bottom())));
             EXPECT_GT(testing::colouredShare(rich.viewport()->grab().toImage(), area), 0.08);
+            // A sequence joined by ZWJ is one glyph.
+            if (one.contains(QChar(0x200D))) {
+                EXPECT_EQ(glyphsOf(rich, at, one.size()).size(), 1u);
+            }
             at += one.size();
         }
     }

@@ -106,6 +106,62 @@ TEST(AttributedStringTest, SettingAndMergingFormatsSplitAndRejoinRuns) {
     EXPECT_EQ(s.runs().size(), 2u);
 }
 
+// Reformatting sets every piece found in one pass: the result is what
+// setting the pieces one by one gives, the runs whole (no gap, none empty,
+// no two neighbours alike), whether a piece takes a neighbour's format,
+// fills its run, reaches past the text, or the runs given are not the
+// text's own or come out of order.
+TEST(AttributedStringTest, ReformattingSetsThePiecesFoundAsSettingEachWould) {
+    using Run = AttributedString::Run;
+    struct Case {
+        const char* name;
+        // The runs to read, as positions in "aaabbbccc" (red, blue, green)
+        // and the pieces found in each, from its start.
+        std::vector<std::pair<qsizetype, qsizetype>> runs;
+        std::vector<std::vector<Run>> found;
+    };
+    const Case cases[] = {
+        {"a piece takes its left neighbour's format", {{3, 3}}, {{{0, 1, colour(Qt::red)}}}},
+        {"a piece takes its right neighbour's format", {{3, 3}}, {{{2, 1, colour(Qt::green)}}}},
+        {"a run whole joins both neighbours",
+         {{0, 3}, {3, 3}},
+         {{}, {{0, 3, colour(Qt::red)}}}},
+        {"several pieces in several runs",
+         {{0, 3}, {3, 3}, {6, 3}},
+         {{{1, 1, bold()}}, {{0, 1, bold()}, {2, 1, colour(Qt::red)}}, {{0, 1, colour(Qt::red)}, {2, 1, bold()}}}},
+        {"pieces side by side alike",
+         {{6, 3}},
+         {{{0, 1, bold()}, {1, 1, bold()}, {2, 1, colour(Qt::blue)}}}},
+        {"runs that are not the text's own", {{2, 2}, {5, 3}}, {{{1, 1, bold()}}, {{0, 3, colour(Qt::yellow)}}}},
+        {"a piece past the text's end", {{6, 3}}, {{{1, 20, bold()}}}},
+        {"a piece of no length", {{6, 3}}, {{{1, 0, bold()}}}},
+        {"runs out of order", {{6, 3}, {0, 3}}, {{{0, 2, bold()}}, {{1, 2, bold()}}}},
+        {"runs that overlap", {{0, 5}, {2, 5}}, {{{0, 5, bold()}}, {{0, 2, colour(Qt::green)}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttributedString text;
+        text.append(u"aaa", colour(Qt::red));
+        text.append(u"bbb", colour(Qt::blue));
+        text.append(u"ccc", colour(Qt::green));
+        AttributedString expected = text;
+        std::vector<Run> runs;
+        for (const auto& [start, length] : c.runs) runs.push_back({start, length, text.formatAt(start)});
+        std::size_t index = 0;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            for (const Run& piece : c.found[r])
+                expected.setFormat(runs[r].start + piece.start, piece.length, piece.format);
+        text.reformat(runs, [&](QStringView characters, const QTextCharFormat& format) {
+            EXPECT_EQ(characters, QStringView(text.text()).mid(runs[index].start, runs[index].length));
+            EXPECT_EQ(format, runs[index].format);
+            return c.found[index++];
+        });
+        EXPECT_EQ(text, expected);
+        shape(text);
+        for (std::size_t i = 1; i < text.runs().size(); ++i) EXPECT_NE(text.runs()[i - 1].format, text.runs()[i].format);
+    }
+}
+
 TEST(AttributedStringTest, GoesIntoAndComesOutOfADocument) {
     AttributedString s;
     s.append(u"int", colour(Qt::red));
