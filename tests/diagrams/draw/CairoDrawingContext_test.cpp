@@ -5,10 +5,12 @@
 #include "diagrams/draw/CairoDrawingContext.h"
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace dravix {
 namespace {
@@ -29,6 +31,26 @@ struct Canvas {
     }
 };
 
+// The family and spacing of the face fontconfig picks for a font, as Pango
+// loads it.
+struct ChosenFace {
+    std::string family;
+    bool monospaced = false;
+};
+
+ChosenFace chosenFace(const DiagramFont& font) {
+    PangoFontMap* fonts = pango_cairo_font_map_get_default();
+    std::unique_ptr<PangoContext, decltype(&g_object_unref)> pango{pango_font_map_create_context(fonts), g_object_unref};
+    std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> wanted{
+        pango_font_description_from_string(font.family.c_str()), pango_font_description_free};
+    pango_font_description_set_absolute_size(wanted.get(), font.size * PANGO_SCALE);
+    std::unique_ptr<PangoFont, decltype(&g_object_unref)> loaded{
+        pango_font_map_load_font(fonts, pango.get(), wanted.get()), g_object_unref};
+    if (!loaded) return {};
+    PangoFontFamily* family = pango_font_face_get_family(pango_font_get_face(loaded.get()));
+    return {pango_font_family_get_name(family), pango_font_family_is_monospace(family) != FALSE};
+}
+
 TEST(CairoDrawingContext, TextWidthsAreLinearAndIgnoreTheTransform) {
     Canvas canvas;
     CairoDrawingContext context(canvas.cairo.get());
@@ -47,9 +69,19 @@ TEST(CairoDrawingContext, TextWidthsAreLinearAndIgnoreTheTransform) {
     context.rotate(0.3);
     EXPECT_EQ(context.measureText("Hello", font), hello);
     context.restoreState();
-    // A monospaced font's advances are equal.
+    // Monospaced text is set in the face fontconfig chooses for "monospace"
+    // (a user may have aliased it to a face of their liking), whose advances
+    // are equal wherever that face is monospaced.
     const DiagramFont mono = DiagramFont::monospaced(11);
-    EXPECT_NEAR(context.measureText("iiii", mono).width, context.measureText("MMMM", mono).width, 0.01);
+    const ChosenFace chosen = chosenFace(mono);
+    ASSERT_FALSE(chosen.family.empty());
+    const DiagramFont asChosen{chosen.family, 11};
+    for (const char* text : {"iiii", "MMMM"}) {
+        EXPECT_EQ(context.measureText(text, mono), context.measureText(text, asChosen)) << text << " in " << chosen.family;
+    }
+    if (chosen.monospaced) {
+        EXPECT_NEAR(context.measureText("iiii", mono).width, context.measureText("MMMM", mono).width, 0.01);
+    }
     // A line's ink width and metrics.
     const TextLineMetrics line = context.measureTextLine("Hello", font);
     EXPECT_GT(line.width, 0);
