@@ -251,7 +251,7 @@ std::string markedGlyphs(const PdfGlyphText::Run& run, const std::vector<Written
     };
     for (const PdfGlyphText::Cluster& cluster : run.clusters) {
         if (cluster.named) {
-            if (glyph < glyphs.size()) draw(glyph++);
+            for (int i = 0; i < cluster.glyphs && glyph < glyphs.size(); ++i) draw(glyph++);
             continue;
         }
         if (!cluster.fromTheLeft) {
