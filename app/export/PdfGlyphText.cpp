@@ -365,6 +365,19 @@ void placeTexts(std::vector<PdfGlyphText::Cluster>& clusters, const QList<QPoint
     }
 }
 
+// Appends the clusters to a run's, named ones side by side made one.
+void appendClusters(std::vector<PdfGlyphText::Cluster>& to, std::vector<PdfGlyphText::Cluster>::const_iterator begin,
+                    std::vector<PdfGlyphText::Cluster>::const_iterator end) {
+    for (auto it = begin; it != end; ++it) {
+        if (it->named && !to.empty() && to.back().named) {
+            to.back().glyphs += it->glyphs;
+            continue;
+        }
+        to.push_back(*it);
+        if (it->named) to.back().text.clear();
+    }
+}
+
 }  // namespace
 
 // A HarfBuzz font on a face's tables, as Qt reads them.
@@ -517,7 +530,8 @@ PdfGlyphText::Run PdfGlyphText::marks(const QRawFont& face, const QList<quint32>
     run.positions = std::move(positions);
     run.advances.reserve(std::size_t(advances.size()));
     for (const QPointF& advance : advances) run.advances.push_back(std::abs(advance.x()));
-    run.clusters = std::move(clusters);
+    appendClusters(run.clusters, clusters.cbegin(), clusters.cend());
+    run.clusters.shrink_to_fit();
     return run;
 }
 
@@ -620,6 +634,14 @@ std::optional<PdfGlyphText::Judgement> PdfGlyphText::fromPieces(const QString& t
     }
 
     Run run;
+    std::size_t glyphs = 0, clusters = 0;
+    for (const Piece* part : parts) {
+        glyphs += part->positions.size();
+        clusters += part->clusters.size();
+    }
+    run.positions.reserve(glyphs);
+    run.advances.reserve(glyphs);
+    run.clusters.reserve(clusters);
     // Each piece where Qt lays it out in the run: from the left, or from
     // the right in a run that reads from right to left.
     double before = rightToLeft ? total : 0;
@@ -628,8 +650,9 @@ std::optional<PdfGlyphText::Judgement> PdfGlyphText::fromPieces(const QString& t
         before = rightToLeft ? left : before + part->width;
         for (const QPointF& at : part->positions) run.positions.push_back(at + QPointF(left, 0));
         run.advances.insert(run.advances.end(), part->advances.begin(), part->advances.end());
-        run.clusters.insert(run.clusters.end(), part->clusters.begin(), part->clusters.end());
+        appendClusters(run.clusters, part->clusters.cbegin(), part->clusters.cend());
     }
+    run.clusters.shrink_to_fit();
     return Judgement{false, std::move(run)};
 }
 

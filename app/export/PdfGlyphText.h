@@ -41,8 +41,10 @@ public:
     // them drawn from its leftmost glyph to its rightmost, so that a reader
     // takes the whole word's width for their place (see
     // wordsReadFromTheLeft in the source).
-    // A cluster of one glyph that Qt's writer names as its one character
-    // is `named`: left unmarked, its glyph reads as it is.
+    // Clusters of one glyph each that Qt's writer names as their one
+    // character are `named`: left unmarked, their glyphs read as they are;
+    // such clusters side by side are kept as one of their glyphs (a long
+    // document's runs are kept until its pages are written).
     struct Cluster {
         int glyphs = 0;
         QString text;

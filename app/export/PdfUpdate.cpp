@@ -84,10 +84,16 @@ std::string literal(const QByteArray& bytes) {
     return out + ")";
 }
 
-std::string hex4(unsigned value) {
+void appendHex4(std::string& out, unsigned value) {
     constexpr std::string_view digits = "0123456789ABCDEF";
-    std::string out(4, '0');
-    for (int i = 3; i >= 0; --i, value >>= 4) out[std::size_t(i)] = digits[value & 15];
+    const char made[4] = {digits[(value >> 12) & 15], digits[(value >> 8) & 15], digits[(value >> 4) & 15],
+                          digits[value & 15]};
+    out.append(made, 4);
+}
+
+std::string hex4(unsigned value) {
+    std::string out;
+    appendHex4(out, value);
     return out;
 }
 
@@ -135,18 +141,27 @@ std::optional<double> numberIn(std::string_view text) {
     return value;
 }
 
+// The numbers before an operator, as many as a text matrix has at most;
+// read for each glyph Qt writes, so kept off the heap.
+struct Operands {
+    std::array<double, 6> values{};
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    double operator[](std::size_t i) const { return values[i]; }
+};
+
 // The numbers of a line of content before its operator, which must be
-// `op`: "1 0 0 -1 0 0 Tm" gives six.
-std::optional<std::vector<double>> operands(std::string_view line, std::string_view op) {
+// `op`: "1 0 0 -1 0 0 Tm" gives six. None for more than six.
+std::optional<Operands> operands(std::string_view line, std::string_view op) {
     if (!line.ends_with(op) || line.size() == op.size() || line[line.size() - op.size() - 1] != ' ')
         return std::nullopt;
     line.remove_suffix(op.size() + 1);
-    std::vector<double> numbers;
+    Operands numbers;
     while (!line.empty()) {
         const std::size_t space = std::min(line.find(' '), line.size());
         const auto number = numberIn(line.substr(0, space));
-        if (!number) return std::nullopt;
-        numbers.push_back(*number);
+        if (!number || numbers.count == numbers.values.size()) return std::nullopt;
+        numbers.values[numbers.count++] = *number;
         line.remove_prefix(std::min(line.size(), space + 1));
     }
     return numbers;
@@ -182,9 +197,13 @@ bool sameRun(const PdfGlyphText::Run& run, const std::vector<QPointF>& moves, do
 // text).
 std::string actualText(const QString& text) {
     if (text.isEmpty()) return "/Span <</ActualText <>>> BDC\n";
-    std::string out = "/Span <</ActualText <FEFF";
-    for (const QChar unit : text) out += hex4(unit.unicode());
-    return out + ">>> BDC\n";
+    constexpr std::string_view start = "/Span <</ActualText <FEFF", end = ">>> BDC\n";
+    std::string out;
+    out.reserve(start.size() + 4 * std::size_t(text.size()) + end.size());
+    out += start;
+    for (const QChar unit : text) appendHex4(out, unit.unicode());
+    out += end;
+    return out;
 }
 
 // A glyph as Qt's writer wrote it ("dx dy Td <code> Tj", its move from the
@@ -232,7 +251,7 @@ std::string markedGlyphs(const PdfGlyphText::Run& run, const std::vector<Written
     };
     for (const PdfGlyphText::Cluster& cluster : run.clusters) {
         if (cluster.named) {
-            if (glyph < glyphs.size()) draw(glyph++);
+            for (int i = 0; i < cluster.glyphs && glyph < glyphs.size(); ++i) draw(glyph++);
             continue;
         }
         if (!cluster.fromTheLeft) {
@@ -620,7 +639,7 @@ void PdfUpdate::writeInto(QByteArray& pdf) {
             for (std::size_t i = first; i < last; ++i) {
                 map += '<' + hex4(unsigned(byCode[i].first)) + "> <";
                 const QString& text = *byCode[i].second;
-                for (qsizetype unit = 0; unit < text.size(); ++unit) map += hex4(text[unit].unicode());
+                for (qsizetype unit = 0; unit < text.size(); ++unit) appendHex4(map, text[unit].unicode());
                 map += ">\n";
             }
             map += "endbfchar\n";
