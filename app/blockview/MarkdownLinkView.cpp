@@ -5,6 +5,7 @@
 #include "base/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/text/ColourEmoji.h"
+#include "platform/text/ScriptFamilies.h"
 
 #include <QLabel>
 
@@ -38,7 +39,8 @@ MarkdownLinkView::MarkdownLinkView(std::string text, std::string urlString, std:
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font = label_->font();
     font.setUnderline(true);
-    label_->setFont(platform::ColourEmoji::fontFor(label_->text(), font));
+    label_->setFont(
+        platform::ColourEmoji::fontFor(label_->text(), platform::ScriptFamilies::fontFor(label_->text(), font)));
     QPalette colors = label_->palette();
     colors.setColor(QPalette::WindowText, platform::SystemColors::controlAccentColor());
     label_->setPalette(colors);

@@ -4,6 +4,7 @@
 #include "app/document/MarkdownBlock.h"
 #include "platform/Units.h"
 #include "platform/text/ColourEmoji.h"
+#include "platform/text/ScriptFamilies.h"
 #include "platform/text/Utf16.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ public:
         QFont font(QApplication::font().family());
         font.setPointSizeF(platform::units::fontPointSize(fontSize * 0.9));
         font.setWeight(header ? QFont::DemiBold : QFont::Normal);
-        setFont(platform::ColourEmoji::fontFor(text, font));
+        setFont(platform::ColourEmoji::fontFor(text, platform::ScriptFamilies::fontFor(text, font)));
         if (header) {
             setAutoFillBackground(true);
             QPalette colors = palette();

@@ -3,6 +3,7 @@
 
 #include "app/export/Reformat.h"
 #include "platform/text/GlyphCoverage.h"
+#include "platform/text/ScriptFamilies.h"
 #include "platform/text/SlantedFaces.h"
 
 #include <QTextDocument>
@@ -24,6 +25,15 @@ void drawEveryLetter(QTextDocument& document) {
             return true;
         },
         &platform::SlantedFaces::slanted);
+    reformat(document, changes);
+    // Then, in the faces just given, a piece of one script in one family.
+    platform::ScriptFamilies families(document.defaultFont());
+    changes.clear();
+    platform::GlyphCoverage::forEachRunBeyondAscii(document, [&](const platform::GlyphCoverage::Run& run) {
+        for (platform::ScriptFamilies::Piece& piece : families.pieces(run.text, run.format))
+            changes.push_back({run.fragment.position() + int(piece.start), int(piece.length), std::move(piece.format)});
+        return true;
+    });
     reformat(document, changes);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/text/AttributedString.h"
 #include "platform/text/ColourEmoji.h"
 #include "platform/text/GlyphCoverage.h"
+#include "platform/text/ScriptFamilies.h"
 #include "platform/text/SlantedFaces.h"
 #include "platform/text/Utf16.h"
 
@@ -594,6 +595,16 @@ struct Context {
         return *faces;
     }
 
+    // The families that draw a piece of one script whole, with the looks
+    // judged in this build piece; made when a line first has letters beyond
+    // ASCII.
+    std::optional<platform::ScriptFamilies> families{};
+
+    platform::ScriptFamilies& scriptFamilies() {
+        if (!families) families.emplace(QFont(environment.systemFontFamily));
+        return *families;
+    }
+
     // The emoji asked for in colour that the fonts Qt falls back to would
     // draw without it, with the looks judged in this build piece.
     std::optional<platform::ColourEmoji> emoji{};
@@ -650,6 +661,8 @@ AttributedString inlineRuns(std::string_view utf8, Context& context, double size
     }
     // Before a table measures the line: the faces change its widths.
     if (!slanted.empty()) context.slantedFaces().drawEveryLetter(out, slanted);
+    if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        context.scriptFamilies().drawWordsWhole(out);
     // Emoji lie at U+2000 or beyond, which UTF-8 starts with 0xE2 or more.
     if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE2; }))
         context.colourEmoji().drawInColour(out);
@@ -1511,7 +1524,8 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
     }
     if (highlighted) {
         // Every run already carries the band.
-        codeText = Builder::codeBlockText(*highlighted, background, context.slantedFaces(), context.colourEmoji());
+        codeText = Builder::codeBlockText(*highlighted, background, context.slantedFaces(), context.scriptFamilies(),
+                                          context.colourEmoji());
     } else {
         // Plain code on the band, the same look for every block.
         const QTextFormat& plain = context.look(Context::plainCodeLook, context.metrics.smallSize, 0, [&] {
@@ -1521,6 +1535,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
             return format;
         });
         codeText = AttributedString(code, plain.toCharFormat());
+        context.scriptFamilies().drawWordsWhole(codeText);
         context.colourEmoji().drawInColour(codeText);
     }
 
@@ -1607,6 +1622,7 @@ void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& wr
                            format.setAnchorHref(hrefOf(*url));
                        }
                        AttributedString text(qs(b.text), format);
+                       context.scriptFamilies().drawWordsWhole(text);
                        context.colourEmoji().drawInColour(text);
                        writeInline(writer, std::move(text), context.blockStyle(m.bodySpacing));
                    },
@@ -1960,7 +1976,7 @@ std::optional<QUrl> Builder::linkLineURL(const QString& target, const std::optio
 
 platform::AttributedString Builder::codeBlockText(const platform::AttributedString& highlighted,
                                                   const QColor& background, platform::SlantedFaces& faces,
-                                                  platform::ColourEmoji& emoji) {
+                                                  platform::ScriptFamilies& families, platform::ColourEmoji& emoji) {
     AttributedString text;
     // A few looks, each of many runs: each is made once, and the runs share
     // it; with whether it is slanted.
@@ -1991,6 +2007,7 @@ platform::AttributedString Builder::codeBlockText(const platform::AttributedStri
     // The highlighter sets comments in italics: a comment in Arabic takes
     // the face that draws it, here and wherever highlighting arrives later.
     if (!slanted.empty()) faces.drawEveryLetter(text, slanted);
+    families.drawWordsWhole(text);
     emoji.drawInColour(text);
     return text;
 }

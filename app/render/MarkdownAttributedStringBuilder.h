@@ -38,6 +38,7 @@ namespace folivo {
 
 namespace platform {
 class ColourEmoji;
+class ScriptFamilies;
 class SlantedFaces;
 }
 
@@ -226,12 +227,13 @@ public:
     // Highlighted code as the text of a code block shows it: the
     // highlighter's runs without their own backgrounds, each character
     // carrying the block's band colour, slanted letters (a comment's) in the
-    // faces that draw them, found with `faces`, and emoji asked for in
-    // colour in the colour emoji family where the fallback font has none,
-    // with `emoji` (both kept from block to block).
+    // faces that draw them, found with `faces`, a piece of one script in
+    // one family that draws it whole, found with `families`, and emoji asked
+    // for in colour in the colour emoji family where the fallback font has
+    // none, with `emoji` (all kept from block to block).
     static platform::AttributedString codeBlockText(const platform::AttributedString& highlighted,
                                                     const QColor& background, platform::SlantedFaces& faces,
-                                                    platform::ColourEmoji& emoji);
+                                                    platform::ScriptFamilies& families, platform::ColourEmoji& emoji);
 
     // The picture that stands for an image still to come: 8s x 5s points
     // (drawn at twice that in pixels), a faint rounded box with a photo

@@ -24,6 +24,7 @@
 #include "platform/text/ColourEmoji.h"
 #include "platform/text/FlexibleImageAttachment.h"
 #include "platform/text/RichTextView.h"
+#include "platform/text/ScriptFamilies.h"
 #include "platform/text/SlantedFaces.h"
 
 #include <QCoreApplication>
@@ -1343,9 +1344,11 @@ public:
         QString codeTheme;
         MarkdownTheme theme = MarkdownTheme::sepia;
         bool running = false;
-        // The faces of the comments' slanted letters, with the looks judged
-        // kept from job to job (one job runs at a time).
+        // The faces of the comments' slanted letters, the families of pieces
+        // of one script and the colour emoji, with the looks judged kept
+        // from job to job (one job runs at a time).
         platform::SlantedFaces faces;
+        platform::ScriptFamilies families;
         platform::ColourEmoji emoji;
     };
 
@@ -1417,7 +1420,8 @@ public:
                 // plain code's place.
                 if (highlighted && highlighted->text() == item.code) {
                     done.emplace_back(item.position,
-                                      Builder::codeBlockText(*highlighted, background, work->faces, work->emoji));
+                                      Builder::codeBlockText(*highlighted, background, work->faces,
+                                                             work->families, work->emoji));
                 }
             }
             onGuiThread([guard, work, done = std::move(done)] {

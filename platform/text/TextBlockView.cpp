@@ -4,6 +4,7 @@
 #include "platform/Units.h"
 #include "platform/text/FindHighlight.h"
 #include "platform/text/ColourEmoji.h"
+#include "platform/text/ScriptFamilies.h"
 #include "platform/text/SlantedFaces.h"
 
 #include <QKeyEvent>
@@ -60,6 +61,7 @@ void TextBlockView::setAttributedString(const AttributedString& text, double lin
     QTextCursor cursor(doc);
     AttributedString shown = text;
     SlantedFaces(doc->defaultFont()).drawEveryLetter(shown);
+    ScriptFamilies(doc->defaultFont()).drawWordsWhole(shown);
     ColourEmoji(doc->defaultFont()).drawInColour(shown);
     shown.insertInto(cursor);
     QTextBlockFormat spacing;

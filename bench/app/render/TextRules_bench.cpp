@@ -1,12 +1,14 @@
 // The text rules that give pieces of a line their faces (slanted letters
-// their face lacks, emoji in colour) on one line of N pieces: a line of N
-// words alternately Arabic in italics and Latin, and a line of N emoji;
-// 1,000 and 16,000 show how the cost grows with the line, as does setting
-// every other word of such a line in a format of its own, the fonts aside. Each round rebuilds the line and gives it its faces; what
-// the installed fonts draw is judged before the first round, as the first
-// document of a process judges it.
+// their face lacks, a piece of one script in one family, emoji in colour)
+// on one line of N pieces: a line of N words alternately Arabic in italics
+// or Urdu and Latin, and a line of N emoji; 1,000 and 16,000 show how the
+// cost grows with the line, as does setting every other word of such a line
+// in a format of its own, the fonts aside. Each round rebuilds the line and
+// gives it its faces; what the installed fonts draw is judged before the
+// first round, as the first document of a process judges it.
 #include "platform/text/AttributedString.h"
 #include "platform/text/ColourEmoji.h"
+#include "platform/text/ScriptFamilies.h"
 #include "platform/text/SlantedFaces.h"
 
 #include <QFont>
@@ -69,6 +71,26 @@ void BM_SlantedFacesOfALongLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SlantedFacesOfALongLine)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptFamiliesOfALongLine(benchmark::State& state) {
+    // Urdu "شہر", whose "ہ" the first family Qt takes for Arabic script may
+    // lack.
+    const AttributedString line(alternatingWords(state.range(0), QStringLiteral("\u0634\u06c1\u0631")),
+                                QTextCharFormat());
+    folivo::platform::ScriptFamilies families;
+    {
+        AttributedString warm = line;
+        families.drawWordsWhole(warm);
+        if (warm.runs().size() < 2) state.SetLabel("no family changed (one family draws Urdu, or none)");
+    }
+    for (auto _ : state) {
+        AttributedString text = line;
+        families.drawWordsWhole(text);
+        benchmark::DoNotOptimize(text.runs().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ScriptFamiliesOfALongLine)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void BM_ColourEmojiOfALongLine(benchmark::State& state) {
     // Emoji that ask for colour by their variation selector, which the

@@ -1,6 +1,7 @@
 // Code blocks (highlighting off the GUI thread, the theme's ground, the copy
 // button and its confirmation) and tables (columns, fillers, separators,
-// direction), and colour emoji in them and in inline text.
+// direction), and colour emoji and words of one family in them and in
+// inline text.
 #include "app/blockview/CodeBlockView.h"
 #include "app/blockview/InlineTextWithCodeView.h"
 #include "app/blockview/MarkdownTableView.h"
@@ -25,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace folivo {
 namespace {
@@ -209,6 +212,66 @@ TEST(BlockViewText, EmojiAskedForInColourAreDrawnInColour) {
         for (const char* emoji : {"\U0001F3D7\uFE0F", "\u2B50", "\U0001F44D\U0001F3FD", "\U0001F1EB\U0001F1F7"}) {
             SCOPED_TRACE(emoji);
             EXPECT_GT(colouredPixels(grab(std::string("Some a ") + emoji + " b")), without + 30);
+        }
+    }
+}
+
+// The families that draw real glyphs (not the empty box, glyph 0) of each
+// word of the document's text, laid out.
+std::vector<QStringList> familiesOfWords(QTextDocument& document) {
+    document.documentLayout()->documentSize();
+    std::vector<QStringList> words;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        qsizetype start = 0;
+        for (const QString& word : block.text().split(u' ')) {
+            QStringList families;
+            for (const QGlyphRun& run : block.layout()->glyphRuns(int(start), int(word.size()))) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                if (std::count(glyphs.begin(), glyphs.end(), 0u) < glyphs.size() &&
+                    !families.contains(run.rawFont().familyName()))
+                    families << run.rawFont().familyName();
+            }
+            words.push_back(families);
+            start += word.size() + 1;
+        }
+    }
+    return words;
+}
+
+// Each word of upright and slanted Urdu is drawn in one family in the block
+// view too, in inline text and in a table cell: "ہ", "ے" and "ۓ", which the
+// first family a desktop's fonts offer for Arabic script lacks, were drawn
+// in another, and the word came apart there (where no font has them, they
+// stay boxes). Read from the glyphs laid out.
+TEST(BlockViewText, EachWordIsDrawnInOneFamily) {
+    const std::string urdu = "\u06c1\u0645\u0627\u0631\u06d2 \u0634\u06c1\u0631 \u06a9\u06d2 "
+                             "\u0645\u0646\u0635\u0648\u0628\u06d2 \u06af\u06d3";
+    // The laid-out document of the place showing the text.
+    const std::pair<const char*, std::function<std::vector<QStringList>(const std::string&)>> places[] = {
+        {"inline text",
+         [](const std::string& text) {
+             InlineTextWithCodeView view(text, 16, false, MarkdownTheme::githubLight, std::nullopt, std::nullopt, {}, 4,
+                                         QFont::Normal);
+             view.resize(500, view.heightForWidth(500));
+             return familiesOfWords(*view.textView()->document());
+         }},
+        {"table cell",
+         [](const std::string& text) {
+             MarkdownTableView table({{"Name"}, {text}}, 16, MarkdownTheme::githubLight);
+             table.resize(500, table.heightForWidth(500));
+             table.cell(1, 0)->grab();
+             QTextDocument* document = table.cell(1, 0)->findChild<QTextDocument*>();
+             return document ? familiesOfWords(*document) : std::vector<QStringList>{};
+         }},
+    };
+    for (const auto& [place, familiesOf] : places) {
+        SCOPED_TRACE(place);
+        for (const std::string& text : {urdu, "*" + urdu + "*"}) {
+            if (text.front() == '*' && place == std::string_view("table cell")) continue;
+            SCOPED_TRACE(text.front() == '*' ? "in italics" : "upright");
+            const std::vector<QStringList> words = familiesOf(text);
+            ASSERT_EQ(words.size(), 5u);
+            for (const QStringList& families : words) EXPECT_EQ(families.size(), 1) << families.join(", ").toStdString();
         }
     }
 }

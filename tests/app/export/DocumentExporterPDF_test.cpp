@@ -1303,6 +1303,52 @@ TEST(ExportPDF, TheTextLayerHoldsEveryCharacter) {
     }
 }
 
+// The family of a font by its PostScript name ("NotoKufiArabic-Bold").
+QString familyOfFont(const QString& name) {
+    return name.section(QLatin1Char('-'), 0, 0);
+}
+
+// A paragraph's letters of one script are drawn in one family, upright and
+// slanted, so that its words stay joined: Urdu's "ہ", "ے" and "ۓ", which the
+// first family a desktop's fonts offer for Arabic script lacks, were drawn
+// in another, and each word came apart there, as did Kurdish, Pashto and
+// Sindhi words at letters of their own. Where no font has a letter, it is
+// drawn by none (the set-up fonts have no "ہ"). Read from the fonts the PDF
+// draws each letter with.
+TEST(ExportPDF, AParagraphOfOneScriptIsDrawnInOneFamily) {
+    const char* cases[] = {
+        // Urdu: heh goal, yeh barree and the same with hamza among letters
+        // Arabic shares.
+        "\u06c1\u0645\u0627\u0631\u06d2 \u0634\u06c1\u0631 \u06a9\u06d2 \u0645\u0646\u0635\u0648\u0628\u06d2 "
+        "\u06af\u06d3",
+        // Kurdish (Sorani), Pashto and Sindhi, as the text layer's test has
+        // them.
+        "\u0626\u06d5\u0645\u0695\u06c6 \u0633\u06ce\u0648 \u0628\u0627\u0632\u0627\u0695",
+        "\u067e\u0627\u0685\u06d0\u0696\u0645 \u069a\u0681\u0647 \u06ab\u0693\u0646\u062f\u06cc",
+        "\u06aa\u062a\u0627\u0628 \u06af\u0647\u0648\u0699\u0648",
+        // Arabic and Persian, whose letters one family has.
+        "\u0627\u0644\u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0634\u0647\u0631\u064a",
+        "\u06af\u0632\u0627\u0631\u0634 \u0645\u0627\u0647\u0627\u0646\u0647",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        for (const char* style : {"", "*", "**", "***"}) {
+            SCOPED_TRACE(style);
+            const std::string markdown = std::string(style) + text + style + "\n";
+            const testing::PdfDrawnGlyphs drawn = testing::pdfDrawnGlyphs(pdf(markdown, MarkdownTheme::githubLight));
+            QStringList families;
+            for (const auto& [font, characters] : drawn.byFont) {
+                const QList<uint> letters = characters.normalized(QString::NormalizationForm_KC).toUcs4();
+                if (std::any_of(letters.begin(), letters.end(),
+                                [](uint c) { return QChar::script(c) == QChar::Script_Arabic; }) &&
+                    !families.contains(familyOfFont(font)))
+                    families << familyOfFont(font);
+            }
+            EXPECT_EQ(families.size(), 1) << families.join(", ").toStdString();
+        }
+    }
+}
+
 // A heading that starts with an emoji keeps it (and its text) whole.
 TEST(ExportPDF, EmojiInHeadingsStayWhole) {
     const QString layer = testing::pdfText(pdf("## \U0001F600 face\n\n## \U0001F3D7\uFE0F System Architecture\n\ntext",

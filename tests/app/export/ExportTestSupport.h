@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,11 +117,15 @@ std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHei
 // invisibly over clusters it draws itself aside), read from the file: their
 // characters by their fonts' ToUnicode maps, or by the marked content's
 // ActualText they are drawn in (once for all its glyphs), in the order they
-// are drawn, and how many are no glyph of their font (glyph 0, the empty
-// box, or a code the font does not name that no ActualText names).
+// are drawn, also by the font that draws them, and how many are no glyph of
+// their font (glyph 0, the empty box, or a code the font does not name that
+// no ActualText names).
 struct PdfDrawnGlyphs {
     QString text;
     int emptyBoxes = 0;
+    // The characters each font draws, by the font's name (its PostScript
+    // name, "NotoKufiArabic-Bold", without the tag of its subset).
+    std::map<QString, QString> byFont;
 };
 PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf);
 

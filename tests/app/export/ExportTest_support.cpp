@@ -383,14 +383,16 @@ PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
     static const QRegularExpression fonts(R"re(/Font\s*<<(.*?)>>)re", QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression fontEntry(R"re(/([^\s/<>\[\]()]+)\s+(\d+) 0 R)re");
     static const QRegularExpression unicodeEntry(R"re(/ToUnicode\s+(\d+) 0 R)re");
+    static const QRegularExpression baseFont(R"re(/BaseFont\s*/(?:[A-Z]{6}\+)?([^\s/<>\[\]()]+))re");
     static const QRegularExpression contents(R"re(/Contents\s*(\[[^\]]*\]|\d+ 0 R))re");
     // Operands and operators of a content stream, as Qt and the export
     // write them: names, numbers, hexadecimal strings, arrays, operators.
     static const QRegularExpression token(
         R"re(<([0-9A-Fa-f\s]*)>|/([^\s/<>\[\]()]+)|([-+]?[\d.]+)|([A-Za-z'"*]+)|\(((?:\\.|[^\\)])*)\))re");
 
-    // Each font's map by the names pages give it.
+    // Each font's map and name by the names pages give it.
     std::map<QString, std::map<uint, QString>> maps;
+    std::map<QString, QString> names;
     for (const auto& [number, object] : file.objects) {
         for (auto dictionary = fonts.globalMatch(object); dictionary.hasNext();) {
             const QString entries = dictionary.next().captured(1);
@@ -398,6 +400,7 @@ PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
                 const QRegularExpressionMatch font = entry.next();
                 const auto found = file.objects.find(font.captured(2).toInt());
                 if (found == file.objects.end()) continue;
+                names[font.captured(1)] = baseFont.match(found->second).captured(1);
                 const QRegularExpressionMatch map = unicodeEntry.match(found->second);
                 if (!map.hasMatch()) continue;
                 const auto cmap = file.objects.find(map.captured(1).toInt());
@@ -461,6 +464,8 @@ PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
                 } else if ((op == QLatin1String("Tj") || op == QLatin1String("TJ")) && modes.back() != 3) {
                     const std::map<uint, QString>& map = maps[font];
                     const bool named = actualText() != nullptr;
+                    QString& byFont = drawn.byFont[names[font]];
+                    if (named) byFont += **actualText();
                     for (const QString& operand : operands) {
                         if (!operand.startsWith(QLatin1Char('<'))) continue;
                         const QString digits = operand.mid(1, operand.size() - 2).remove(QRegularExpression("\\s"));
@@ -472,8 +477,10 @@ PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
                             if (code == 0 || (!named && (character == map.end() || character->second.isEmpty() ||
                                                          character->second == QString(QChar(0)))))
                                 ++drawn.emptyBoxes;
-                            else if (!named)
+                            else if (!named) {
                                 drawn.text += character->second;
+                                byFont += character->second;
+                            }
                         }
                     }
                 }

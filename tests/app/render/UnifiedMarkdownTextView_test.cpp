@@ -19,7 +19,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -2178,12 +2180,39 @@ std::vector<quint32> glyphsOf(platform::RichTextView& rich, qsizetype at, qsizet
     return glyphs;
 }
 
+// The families that draw real glyphs (not the empty box, glyph 0) of the
+// glyph runs.
+QStringList familiesDrawing(const QList<QGlyphRun>& runs) {
+    QStringList families;
+    for (const QGlyphRun& run : runs) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        if (std::count(glyphs.begin(), glyphs.end(), 0u) < glyphs.size() &&
+            !families.contains(run.rawFont().familyName()))
+            families << run.rawFont().familyName();
+    }
+    return families;
+}
+
+// Whether some installed font has a glyph for every letter of the text.
+bool someFontHasEvery(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [&](QChar c) {
+        if (!c.isLetter()) return true;
+        const QStringList families = QFontDatabase::families();
+        return std::any_of(families.begin(), families.end(), [&](const QString& family) {
+            return QRawFont::fromFont(QFont(family)).supportsCharacter(c);
+        });
+    });
+}
+
 // Every letter is drawn in every style, as in the PDF: words in italics and
 // in bold italics are drawn with real glyphs (none the empty box, glyph 0),
 // Arabic and Persian ones too, whose letters the slanted faces of the
 // set-up's sans-serif font lack; they lean as words in italics do, and the
-// upright words stand upright. Read from the glyphs the view lays out and
-// from its pixels.
+// upright words stand upright. Each word is drawn in one family: Urdu's
+// "ہ", "ے" and "ۓ", which the first family a desktop's fonts offer for
+// Arabic script lacks, are drawn in the family of the letters they join
+// (where no font has them, they stay boxes). Read from the glyphs the view
+// lays out and from its pixels.
 TEST(UnifiedMarkdownTextView, EveryLetterIsDrawnInEveryStyle) {
     struct Case {
         const char* language;
@@ -2195,6 +2224,10 @@ TEST(UnifiedMarkdownTextView, EveryLetterIsDrawnInEveryStyle) {
         {"Arabic", QStringLiteral("\u0627\u0644\u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0634\u0647\u0631\u064a"),
          true},
         {"Persian", QStringLiteral("\u06af\u0632\u0627\u0631\u0634 \u0645\u0627\u0647\u0627\u0646\u0647"), true},
+        {"Urdu",
+         QStringLiteral("\u06c1\u0645\u0627\u0631\u06d2 \u0634\u06c1\u0631 \u06a9\u06d2 "
+                        "\u0645\u0646\u0635\u0648\u0628\u06d2 \u06af\u06d3"),
+         true},
         {"Hebrew", QStringLiteral("\u05d4\u05d3\u05d5\u05d7 \u05d4\u05d7\u05d5\u05d3\u05e9\u05d9"), true},
         {"Greek",
          QStringLiteral("\u03bc\u03b7\u03bd\u03b9\u03b1\u03af\u03b1 \u03b1\u03bd\u03b1\u03c6\u03bf\u03c1\u03ac"), true},
@@ -2212,6 +2245,7 @@ TEST(UnifiedMarkdownTextView, EveryLetterIsDrawnInEveryStyle) {
         // Large letters, whose lean shows in whole pixels.
         f.settings->setFontSize(FontSize::huge);
         const std::string words = c.words.toStdString();
+        const bool drawable = someFontHasEvery(c.words);
         auto& view = f.open(words + "\n\n*" + words + "*\n\n***" + words + "***\n");
         platform::RichTextView& rich = *view.textView();
         const QString shown = shownText(view);
@@ -2222,7 +2256,15 @@ TEST(UnifiedMarkdownTextView, EveryLetterIsDrawnInEveryStyle) {
             ASSERT_GE(at, 0);
             const std::vector<quint32> glyphs = glyphsOf(rich, at, c.words.size());
             ASSERT_FALSE(glyphs.empty());
-            EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0u), 0);
+            if (drawable) {
+                EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0u), 0);
+            }
+            qsizetype wordAt = at;
+            for (const QString& word : c.words.split(u' ')) {
+                const QStringList families = familiesDrawing(glyphRunsOf(rich, wordAt, word.size()).first);
+                EXPECT_LE(families.size(), 1) << word.toStdString() << ": " << families.join(", ").toStdString();
+                wordAt += word.size() + 1;
+            }
             const auto [left, right] = glyphSpan(rich, at, c.words.size());
             const QRectF line = rich.lineRect(at);
             const QRect area(QPoint(int(std::floor(left - rich.contentX())), int(line.top())),
