@@ -615,9 +615,12 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         const bool untold = !capitalised && !capitals && !borrowed;
         return {wrong ? -1 : 0, untold, joined, untold && shape.cased && !shape.held && shape.languages == 0};
     }
-    // A letter alone is a word of too many languages to tell ("à", "á"), and
-    // where no language is told, the letters of a short word too.
-    const bool held = shape.letters >= (told ? 2 : 3) && (ofLanguage(shape.languages) || shape.held);
+    // A letter alone is a word of too many languages to tell ("à", "á")
+    // unless the line's words tell one whose common word it is (French
+    // "Rendez-vous à la gare"); where no language is told, the letters of a
+    // short word tell nothing either.
+    const bool held = (shape.letters >= (told ? 2 : 3) && (ofLanguage(shape.languages) || shape.held)) ||
+                      (told && shape.letters == 1 && ofLanguage(shape.languages));
     if (held) return {1, false, joined};
     // A letter that joins two words where the other reading has a dash is
     // not told by its pairs, which are those of two words' edges

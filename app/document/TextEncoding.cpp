@@ -1825,7 +1825,10 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
         // A sign that wants a word after it may open a number as well ("the
         // ’90s", "the ‘80s", "“2024” was"), or a bracket that opens one
         // ("“(see attached)”").
-        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[') return false;
+        // Or it quotes a sign alone ("Type “´” here").
+        const bool quotedSign = c >= 0x80 && !letter(c) && i < text.size() &&
+                                (text[i] == 0x201D || text[i] == 0x2019 || text[i] == 0xBB || text[i] == 0x201C);
+        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && !quotedSign) return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation or sign that ends a word ("question,’", "Friday?”",
         // "running late—”", "maybe later…”", "Acme®”", "30°”"). German
