@@ -615,12 +615,9 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         const bool untold = !capitalised && !capitals && !borrowed;
         return {wrong ? -1 : 0, untold, joined, untold && shape.cased && !shape.held && shape.languages == 0};
     }
-    // A letter alone is a word of too many languages to tell ("à", "á")
-    // unless the line's words tell one whose common word it is (French
-    // "Rendez-vous à la gare"); where no language is told, the letters of a
-    // short word tell nothing either.
-    const bool held = (shape.letters >= (told ? 2 : 3) && (ofLanguage(shape.languages) || shape.held)) ||
-                      (told && shape.letters == 1 && ofLanguage(shape.languages));
+    // A letter alone is a word of too many languages to tell ("à", "á"), and
+    // where no language is told, the letters of a short word too.
+    const bool held = shape.letters >= (told ? 2 : 3) && (ofLanguage(shape.languages) || shape.held);
     if (held) return {1, false, joined};
     // A letter that joins two words where the other reading has a dash is
     // not told by its pairs, which are those of two words' edges
@@ -687,9 +684,17 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     // The currency sign "¤" stands for no currency a text names.
     if ((mask & U_GC_SC_MASK) != 0) return c != 0xA4 && (digit(get(left)) || digit(get(right)));
     if (c == 0xB0) return digit(get(left));
-    // A power or a footnote's number after a unit, a number or a word ("m³",
-    // "x²", "Footnote¹").
-    if (c == 0xB9 || c == 0xB2 || c == 0xB3) return u_isalnum(before) != 0;
+    // A power after a number or after the unit of one, of a letter or two
+    // ("10²", "40 m³", "20 cm²"); after a longer word it is no more placed
+    // than a letter is ("kwarta³" of "kwartał").
+    if (c == 0xB9 || c == 0xB2 || c == 0xB3) {
+        std::ptrdiff_t unit = k - 1;
+        while (unit >= 0 && k - unit <= 3 && u_isalpha(get(unit))) --unit;
+        const std::ptrdiff_t letters = k - 1 - unit;
+        if (letters == 0) return digit(before);
+        if (letters > 2 || unit < 0 || (get(unit) != u' ' && !digit(get(unit)))) return false;
+        return digit(get(unit)) || (unit >= 1 && digit(get(unit - 1)));
+    }
     // A section sign before its number, a sign that compares or reckons
     // beside one ("§ 12", "x ≤ 5", "3 × 4"); "∫" or "∑" is no more placed
     // there than the ordinal sign Windows-1252 reads for it ("12 º").

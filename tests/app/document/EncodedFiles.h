@@ -460,10 +460,14 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"windows-1252", "# Cedilla ¸ under the c"},
         {"windows-1252", "# Macron ¯ over a"},
         {"windows-1252", "# Tank: 40 m³"},
-        // French "à" is a word of its own, no Mac OS Roman "‡", beside a
-        // sign; a quote may hold a sign alone.
-        {"windows-1252", "# Rendez-vous à la gare\n\nTotal : 12 ´\n"},
+        // A quote may hold a sign alone.
         {"windows-1252", "# Type “´” in the box"},
+        // Guards: a Czech word ending in "š" is no "gulá¹", a power being
+        // placed after a number or its unit only; a French "à" or "è" alone
+        // tells no reading by itself (Mac OS Roman's guillemets, no "Ç",
+        // "È").
+        {"ISO-8859-2", "# Hovězí guláš s knedlíkem"},
+        {"macintosh", "# Il a dit « oui »"},
         // Guards: Mac OS Roman's bullet between blanks, its diameter sign
         // before a number, and Windows-1252's ordinal sign after one, where
         // the other code page reads a sign as well.
