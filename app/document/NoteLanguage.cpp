@@ -429,6 +429,11 @@ struct Fit {
     bool untold = false;
     // The other reading has a dash there between two words.
     bool joined = false;
+    // A letter nothing makes one of a word even beside a symbol that stands
+    // nowhere in particular: one the language does not write in a word of
+    // none, or, where no language is told, one alone that is no word ("The
+    // Ž key" of "The ´ key").
+    bool stray = false;
 };
 
 // What a character of a reading is whatever the language: looked at once
@@ -446,6 +451,11 @@ struct Shape {
     char16_t letter = 0, other = 0;
     std::size_t letters = 0;
     bool capitalised = false, capitals = false, cut = false, dash = false;
+    // A letter of small or capital case: the ordinal signs "ª" and "º" are
+    // letters to Unicode of neither, and signs after a number in a text.
+    bool cased = false;
+    // A letter alone before a number labels it, as a sign does ("Ø 30 mm").
+    bool label = false;
     // The pieces on each side where the other reading has a dash: of three
     // letters or more, or else the languages whose word of two letters each
     // is.
@@ -536,6 +546,10 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
     shape.cut = start == 0 || end == text.size();
     shape.letter = c;
     shape.other = other;
+    shape.cased = u_islower(c) || u_isupper(c);
+    std::size_t next = end;
+    while (next < text.size() && (text[next] == u' ' || text[next] == 0xA0)) ++next;
+    shape.label = shape.letters == 1 && next < text.size() && text[next] >= u'0' && text[next] <= u'9';
     const std::u16string word = smallWord(text.substr(start, end - start));
     shape.languages = languagesWriting(word);
     if (shape.letters >= 2) {
@@ -598,7 +612,8 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         // that holds it as no word does may be too ("jalapeños").
         const bool borrowed = shape.letters >= 3 && shape.held;
         const bool wrong = (writes(shape.other) || joined) && !capitalised && !shape.cut && !borrowed;
-        return {wrong ? -1 : 0, !capitalised && !capitals && !borrowed, joined};
+        const bool untold = !capitalised && !capitals && !borrowed;
+        return {wrong ? -1 : 0, untold, joined, untold && shape.cased && !shape.held && shape.languages == 0};
     }
     // A letter alone is a word of too many languages to tell ("à", "á"), and
     // where no language is told, the letters of a short word too.
@@ -608,7 +623,9 @@ Fit fitIn(const Shape& shape, std::size_t language) {
     // not told by its pairs, which are those of two words' edges
     // ("paraguasóva"); a word in capitals is a word as a name is
     // ("TAGESMENÜ", "QUESTÕES").
-    return {0, !capitalised && !capitals && !(told && !joined && shape.paired), joined};
+    const bool untold = !capitalised && !capitals && !(told && !joined && shape.paired);
+    return {0, untold, joined,
+            untold && shape.cased && !told && shape.letters == 1 && !shape.label && shape.languages == 0 && !shape.cut};
 }
 
 // Whether the sign at `at` stands where texts write it: a dash between
@@ -664,8 +681,26 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
         return paired && (word(after) || after == u'(' || word(before) || before == u')' || punctuation(before) ||
                           ((c == 0xAB || c == 0xBB) && (word(get(left)) || word(get(right)))));
     }
-    if ((mask & U_GC_SC_MASK) != 0) return digit(get(left)) || digit(get(right));
+    // The currency sign "¤" stands for no currency a text names.
+    if ((mask & U_GC_SC_MASK) != 0) return c != 0xA4 && (digit(get(left)) || digit(get(right)));
     if (c == 0xB0) return digit(get(left));
+    // A power after a number or after the unit of one, of a letter or two
+    // ("10²", "40 m³", "20 cm²"); after a longer word it is no more placed
+    // than a letter is ("kwarta³" of "kwartał").
+    if (c == 0xB9 || c == 0xB2 || c == 0xB3) {
+        std::ptrdiff_t unit = k - 1;
+        while (unit >= 0 && k - unit <= 3 && u_isalpha(get(unit))) --unit;
+        const std::ptrdiff_t letters = k - 1 - unit;
+        if (letters == 0) return digit(before);
+        if (letters > 2 || unit < 0 || (get(unit) != u' ' && !digit(get(unit)))) return false;
+        return digit(get(unit)) || (unit >= 1 && digit(get(unit - 1)));
+    }
+    // A section sign before its number, a sign that compares or reckons
+    // beside one ("§ 12", "x ≤ 5", "3 × 4"); "∫" or "∑" is no more placed
+    // there than the ordinal sign Windows-1252 reads for it ("12 º").
+    if (c == 0xA7) return digit(get(right));
+    if (std::u16string_view(u"\u00B1\u00D7\u00F7\u2260\u2264\u2265\u2248").find(c) != std::u16string_view::npos)
+        return digit(get(left)) || digit(get(right));
     if (c == 0x2022) return before == u'\n' || (blank(before) && blank(after));
     // A mark after a word, before a blank or the punctuation that ends it.
     if (c == 0x2122 || c == 0xAE || c == 0x2020 || c == 0x2021)
@@ -783,7 +818,11 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
             const auto against = [&](std::u16string_view other, const Fit& fit) {
                 const bool inside = (U_GET_GC_MASK(other[k]) & U_GC_PD_MASK) != 0 && k > 0 && k + 1 < other.size() &&
                                     u_isalpha(other[k - 1]) && u_isalpha(other[k + 1]);
-                return fit.untold && !u_isalpha(other[k]) && signPlaced(other, k) && (!inside || fit.joined);
+                // A symbol stands on its own ("The ´ key", "40 m³"); a quote
+                // or a dash wants words beside it as texts set them.
+                const bool symbol = (U_GET_GC_MASK(other[k]) & (U_GC_S_MASK | U_GC_NO_MASK)) != 0;
+                return fit.untold && !u_isalpha(other[k]) && (signPlaced(other, k) || (fit.stray && symbol)) &&
+                       (!inside || fit.joined);
             };
             one.untoldA += against(b, fitA);
             one.untoldB += against(a, fitB);
@@ -829,6 +868,17 @@ WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std:
     for (const std::size_t k : contested)
         if (hole(a[k]) || hole(b[k])) return {};
     WordsVerdict verdict;
+    const auto sign = [](char16_t c) {
+        return c >= 0x80 && c != kApostrophe && !u_isalpha(c) && (U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_Z_MASK)) == 0;
+    };
+    std::size_t placedA = 0, placedB = 0;
+    verdict.signsAlike = !contested.empty();
+    for (const std::size_t k : contested) {
+        verdict.signsAlike = verdict.signsAlike && sign(a[k]) && sign(b[k]);
+        placedA += signPlaced(a, k);
+        placedB += signPlaced(b, k);
+    }
+    verdict.signsAlike = verdict.signsAlike && (placedA == 0 || placedA < placedB);
     // Line by line: a heading may be of another language than the line
     // under it.
     for (std::size_t first = 0; first < contested.size();) {

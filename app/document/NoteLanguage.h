@@ -49,9 +49,15 @@ bool commonWithApostrophe(std::u16string_view word, bool elided);
 // reading ("Groceries—milk", not "Groceriesómilk"). The first places where
 // the readings differ are weighed, so many at most; linear in the readings'
 // length.
+// `signsAlike`: the readings differ only in signs, a sign of one against a
+// sign of the other at each place weighed, and the signs of `a` stand where
+// texts write them in no more places than those of `b` ("The ´ key" against
+// "The ¥ key"): no word tells one sign from another, and the code page more
+// write the note's language in keeps it.
 struct WordsVerdict {
     int fit = 0;
     int unproven = 0;
+    bool signsAlike = false;
 };
 WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
                           std::string_view charsetB);

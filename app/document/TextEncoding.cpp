@@ -1535,6 +1535,23 @@ bool ownLetters(std::u16string_view text, std::string_view charset) {
     return !latin || !signs;
 }
 
+// The charsets of one byte a character of desktops, in the order that wins
+// a tie: the words a wrong charset makes of a text's letters tell them apart.
+// KOI8-U is KOI8-R with Ukrainian letters where KOI8-R draws boxes, and
+// ISO-8859-16 ISO-8859-2's Romanian letters with the comma below: each comes
+// after the charset that reads the same words alike.
+constexpr std::array<std::string_view, 13> kDesktopCharsets{
+    "windows-1252", "windows-1250", "windows-1251", "KOI8-R",     "KOI8-U",     "windows-1253", "ISO-8859-7",
+    "windows-1254", "windows-1255", "windows-1256", "ISO-8859-2", "ISO-8859-5", "ISO-8859-16"};
+
+// Where a code page stands among those of desktops, the more written
+// first: the ISO charsets beside them after, Mac OS Roman last.
+std::size_t writtenRank(std::string_view charset) {
+    const auto at = std::find(kDesktopCharsets.begin(), kDesktopCharsets.end(), charset);
+    if (at != kDesktopCharsets.end()) return std::size_t(at - kDesktopCharsets.begin());
+    return charset == "macintosh" ? kDesktopCharsets.size() + 1 : kDesktopCharsets.size();
+}
+
 // The reading that looks most like words: of the contenders (readings of
 // the sample made otherwise, such as that of UTF-8 with its damage
 // replaced), first, then of the candidates, charsets of one byte a
@@ -1622,7 +1639,13 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // words hold (see wordsVerdict).
         const WordsVerdict words =
             best && !bestContends ? wordsVerdict(text, charset, best->text, best->charset) : WordsVerdict{};
-        const int said = words.fit != 0 ? words.fit : signs == bestSigns ? words.unproven : 0;
+        // Where the readings differ in signs alone, the code page more
+        // write keeps the note.
+        const bool signsAlike = words.signsAlike && writtenRank(best->charset) <= writtenRank(charset);
+        const int said = words.fit != 0                       ? words.fit
+                         : signs != bestSigns                 ? 0
+                         : words.unproven != 0 || !signsAlike ? words.unproven
+                                                              : -1;
         const int verdict = signs < bestSigns ? std::max(said, 0) : said;
         if (verdict < 0) continue;
         // A reading the words tell is better wins without more ado.
@@ -1706,15 +1729,6 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
     }
     return best;
 }
-
-// The charsets of one byte a character of desktops, in the order that wins
-// a tie: the words a wrong charset makes of a text's letters tell them apart.
-// KOI8-U is KOI8-R with Ukrainian letters where KOI8-R draws boxes, and
-// ISO-8859-16 ISO-8859-2's Romanian letters with the comma below: each comes
-// after the charset that reads the same words alike.
-constexpr std::array<std::string_view, 13> kDesktopCharsets{
-    "windows-1252", "windows-1250", "windows-1251", "KOI8-R",     "KOI8-U",     "windows-1253", "ISO-8859-7",
-    "windows-1254", "windows-1255", "windows-1256", "ISO-8859-2", "ISO-8859-5", "ISO-8859-16"};
 
 // Whether the bytes hold one of the given bytes.
 bool holdsAny(std::string_view bytes, std::initializer_list<unsigned char> any) {
@@ -1811,7 +1825,10 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
         // A sign that wants a word after it may open a number as well ("the
         // ’90s", "the ‘80s", "“2024” was"), or a bracket that opens one
         // ("“(see attached)”").
-        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[') return false;
+        // Or it quotes a sign alone ("Type “´” here").
+        const bool quotedSign = c >= 0x80 && !letter(c) && i < text.size() &&
+                                (text[i] == 0x201D || text[i] == 0x2019 || text[i] == 0xBB || text[i] == 0x201C);
+        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && !quotedSign) return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation or sign that ends a word ("question,’", "Friday?”",
         // "running late—”", "maybe later…”", "Acme®”", "30°”"). German

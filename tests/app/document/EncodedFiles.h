@@ -451,6 +451,29 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // A quote closed after a sign that ends its last word.
         {"windows-1252", "# She wrote “back soon—”"},
         {"windows-1252", "# Wash at “40°”"},
+        // A sign against another code page's sign, which no word tells from
+        // it, stays in the code page more write ("´" no Mac OS Roman "¥");
+        // a letter alone or of no word loses to a symbol ("Ž", "Ż" and "mł"
+        // of ISO-8859-16 and Windows-1250).
+        {"windows-1252", "# The ´ key is broken"},
+        {"windows-1252", "# The ¨ sign sits over the vowel"},
+        {"windows-1252", "# Cedilla ¸ under the c"},
+        {"windows-1252", "# Macron ¯ over a"},
+        {"windows-1252", "# Tank: 40 m³"},
+        // A quote may hold a sign alone.
+        {"windows-1252", "# Type “´” in the box"},
+        // Guards: a Czech word ending in "š" is no "gulá¹", a power being
+        // placed after a number or its unit only; a French "à" or "è" alone
+        // tells no reading by itself (Mac OS Roman's guillemets, no "Ç",
+        // "È").
+        {"ISO-8859-2", "# Hovězí guláš s knedlíkem"},
+        {"macintosh", "# Il a dit « oui »"},
+        // Guards: Mac OS Roman's bullet between blanks, its diameter sign
+        // before a number, and Windows-1252's ordinal sign after one, where
+        // the other code page reads a sign as well.
+        {"macintosh", "# Week 12 • Notes"},
+        {"macintosh", "# Ø 30 mm Rohr"},
+        {"windows-1252", "# Total: 12 º"},
         // Guards: a dash of Windows-1252 beside a word that holds a letter
         // beyond ASCII, and Mac OS Roman's letters between letters of
         // Spanish words.
