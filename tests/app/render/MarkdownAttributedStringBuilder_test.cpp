@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -564,9 +565,13 @@ TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
     const QImage wide = Builder::messageImage("Cannot", reason, 16, MarkdownTheme::githubDark);
     EXPECT_GT(wide.deviceIndependentSize().width(), std::min(QFontMetricsF(font).horizontalAdvance(reason), 30.0 * 16));
     EXPECT_LE(wide.deviceIndependentSize().width(), 32 * 16);
-    const QImage tall = Builder::messageImage("Cannot", (reason + ' ').repeated(6), 16, MarkdownTheme::githubDark);
+    const QString longReason = (reason + ' ').repeated(6);
+    const QImage tall = Builder::messageImage("Cannot", longReason, 16, MarkdownTheme::githubDark);
     EXPECT_LE(tall.deviceIndependentSize().width(), 32 * 16);
-    EXPECT_GT(tall.deviceIndependentSize().height(), 80 + 4 * QFontMetricsF(font).height());
+    // It needs at least as many lines as its width fills (how many depends
+    // on the font), the first of them within the picture's own height.
+    const double lines = std::ceil(QFontMetricsF(font).horizontalAdvance(longReason) / (32 * 16));
+    EXPECT_GT(tall.deviceIndependentSize().height(), 80 + (lines - 1) * QFontMetricsF(font).height()) << lines;
 }
 
 // Formats compared without what ties a picture to its build.
