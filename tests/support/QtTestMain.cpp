@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    // Nor the user's own font choices: fontconfig finds ~/.fonts.conf and ~/.fonts through
+    // HOME, and an alias there (a serif face for sans-serif) changes every measured line.
+    // The tests measure the fonts installed on the system, as they come.
+    QDir().mkpath(home.path() + "/home");
+    qputenv("HOME", (home.path() + "/home").toUtf8());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         QDir().mkpath(home.path() + "/runtime");
         QFile::setPermissions(home.path() + "/runtime",
