@@ -41,14 +41,18 @@ int GlyphCoverage::familyOf(char32_t c, const QFont& font, std::map<char32_t, in
     // A character the font's own face has is drawn by it: a look into the
     // face's character map answers, where laying it out would load the
     // fonts Qt falls back to.
-    if (const QRawFont own = QRawFont::fromFont(font); own.isValid() && own.supportsCharacter(uint(c))) {
+    if (const QRawFont own = QRawFont::fromFont(font);
+        own.isValid() && !drawsBoxes(own) && own.supportsCharacter(uint(c))) {
         family = own.familyName();
     } else {
         drawn = drawnBy(c, font, family);
     }
     guard.lock();
     int number = 0;
-    if (drawn) {
+    if (drawn && family.isEmpty()) {
+        // Boxes: a glyph, as the layout counts them, but of no family.
+        number = boxes;
+    } else if (drawn) {
         const auto named = std::find(families_.begin(), families_.end(), family);
         number = int(named - families_.begin()) + 1;
         if (named == families_.end()) families_.push_back(family);
@@ -64,7 +68,7 @@ bool GlyphCoverage::drawnBy(char32_t c, const QFont& font, QString& family) cons
     bool drawn = true;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         for (const quint32 glyph : run.glyphIndexes()) drawn = drawn && glyph != 0;
-        if (family.isEmpty()) family = run.rawFont().familyName();
+        if (family.isEmpty() && !drawsBoxes(run.rawFont())) family = run.rawFont().familyName();
     }
     return drawn;
 }
@@ -108,7 +112,13 @@ bool GlyphCoverage::covers(QStringView characters, const QFont& font, const QStr
 int GlyphCoverage::familyOf(char32_t c, const QFont& font, const QString& fontKey) {
     if (drawsNothingOfItsOwn(c)) return 0;
     std::unique_lock<std::mutex> guard(lock_);
-    return familyOf(c, font, knownOf(fontKey), guard);
+    const int family = familyOf(c, font, knownOf(fontKey), guard);
+    return family == boxes ? 0 : family;
+}
+
+bool GlyphCoverage::drawsBoxes(const QRawFont& face) {
+    // Every font file has its header table; the face of boxes has none.
+    return face.fontTable("head").isEmpty();
 }
 
 QString GlyphCoverage::familyName(int family) {

@@ -15,6 +15,7 @@
 
 class QFont;
 class QPaintDevice;
+class QRawFont;
 class QTextCharFormat;
 class QTextDocument;
 class QTextFragment;
@@ -51,6 +52,11 @@ public:
     // The family a number of familyOf's names; empty for 0.
     QString familyName(int family);
 
+    // Whether the face is the one Qt draws a character no installed font has
+    // with: empty boxes, whose glyphs are not 0. It has no font tables and no
+    // family; Qt 6.4 crashes when asked for the family of it.
+    static bool drawsBoxes(const QRawFont& face);
+
     // Whether every character is ASCII: all of it is drawn.
     static bool plainAscii(QStringView text);
 
@@ -83,6 +89,10 @@ private:
     // Whether Qt's layout draws the character with real glyphs, and the
     // family it takes them from.
     bool drawnBy(char32_t c, const QFont& font, QString& family) const;
+
+    // What `known` holds for a character drawn as boxes: drawn, as the
+    // layout counts glyphs, but by no family.
+    static constexpr int boxes = -1;
 
     QPaintDevice* device_;
     // Held while what is known is read or written; a character is laid out

@@ -70,7 +70,7 @@ std::optional<Face> faceFor(QStringView piece, const QTextCharFormat& format, co
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const qsizetype real = glyphs.size() - std::count(glyphs.begin(), glyphs.end(), 0u);
-        if (real > most) {
+        if (real > most && !GlyphCoverage::drawsBoxes(run.rawFont())) {
             most = real;
             best = run.rawFont();
         }
