@@ -1927,21 +1927,6 @@ std::u16string repairedUtf16(std::string_view bytes) {
     return base::toUtf16(repaired);
 }
 
-// The bytes as UTF-16, read in a charset of more bytes a character through
-// ICU; nothing if ICU cannot.
-std::optional<std::u16string> decodeWide(std::string_view bytes, const std::string& charset) {
-    UErrorCode status = U_ZERO_ERROR;
-    const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
-    if (U_FAILURE(status)) return std::nullopt;
-    std::u16string text(bytes.size() + 1, u'\0');
-    const std::int32_t length =
-        ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), std::int32_t(text.size()), bytes.data(),
-                      std::int32_t(bytes.size()), &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    text.resize(std::size_t(length));
-    return text;
-}
-
 // The legacy charset of bytes most of whose bytes other than ASCII are no
 // UTF-8; nothing when the bytes are UTF-8 with damage after all. `few`: the
 // bytes hold fewer than kLeastForeignBytes of them, each on its own, and no
@@ -1968,11 +1953,11 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     // for two characters of theirs that Chinese writes.
     std::vector<Reading> contenders;
     if (common) {
-        if (std::optional<std::u16string> text = decodeWide(sample, common->charset))
+        if (std::optional<std::u16string> text = decodeWide(sample, common->charset.c_str()))
             contenders.push_back({common->charset, std::move(*text), 2 * common->uncommon});
     }
     if (wide && (!common || common->charset != *sure)) {
-        if (std::optional<std::u16string> text = decodeWide(sample, *sure))
+        if (std::optional<std::u16string> text = decodeWide(sample, sure->c_str()))
             contenders.push_back({*sure, std::move(*text)});
     }
     if (census.aQuarterWellFormed()) contenders.push_back({std::string(), repairedUtf16(sample)});

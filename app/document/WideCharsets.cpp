@@ -131,22 +131,6 @@ bool listed(const std::vector<char16_t>& list, char16_t c) {
     return std::binary_search(list.begin(), list.end(), c);
 }
 
-// The bytes read in a charset of ICU's, stopping at the first byte it has
-// no character for; nothing then.
-std::optional<std::u16string> strictly(std::string_view bytes, const char* charset) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset, &status), &ucnv_close);
-    if (U_FAILURE(status)) return std::nullopt;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    std::u16string text(bytes.size() + 1, u'\0');
-    const std::int32_t length =
-        ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), std::int32_t(text.size()), bytes.data(),
-                      std::int32_t(bytes.size()), &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    text.resize(std::size_t(length));
-    return text;
-}
-
 // How a reading looks as text of its language: its characters beyond
 // ASCII, and those of them the language writes most; nothing where one is
 // no character of the language's text (a letter of another script, a
@@ -240,11 +224,25 @@ bool few(std::string_view bytes) {
 
 }  // namespace
 
+std::optional<std::u16string> decodeWide(std::string_view bytes, const char* charset, bool strict) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset, &status), &ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    if (strict) ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::u16string text(bytes.size() + 1, u'\0');
+    const std::int32_t length =
+        ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), std::int32_t(text.size()), bytes.data(),
+                      std::int32_t(bytes.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    text.resize(std::size_t(length));
+    return text;
+}
+
 bool plausibleWideGuess(std::string_view bytes, std::string_view charset) {
     const auto known = std::find_if(kWideCharsets.begin(), kWideCharsets.end(),
                                     [&](const WideCharset& wide) { return charset == wide.name; });
     if (known == kWideCharsets.end() || !few(bytes)) return true;
-    const std::optional<std::u16string> text = strictly(bytes, known->name);
+    const std::optional<std::u16string> text = decodeWide(bytes, known->name, true);
     if (!text) return false;
     const std::optional<Commonness> counted = commonness(*text, known->language);
     return counted && (counted->characters >= kFewCharacters || common(*counted));
@@ -255,7 +253,7 @@ std::optional<WideReading> commonWideCharset(std::string_view bytes) {
     std::optional<WideReading> best;
     Commonness most;
     for (const WideCharset& charset : kWideCharsets) {
-        const std::optional<std::u16string> text = strictly(bytes, charset.name);
+        const std::optional<std::u16string> text = decodeWide(bytes, charset.name, true);
         if (!text) continue;
         const std::optional<Commonness> counted = commonness(*text, charset.language);
         if (!counted || !common(*counted)) continue;

@@ -32,4 +32,9 @@ std::optional<WideReading> commonWideCharset(std::string_view bytes);
 // charsets.
 bool plausibleWideGuess(std::string_view bytes, std::string_view charset);
 
+// The bytes as UTF-16 in a charset of more bytes a character, through ICU:
+// a sequence it has no character for becomes U+FFFD, or, `strict`, makes the
+// reading nothing. Nothing where ICU does not know the charset.
+std::optional<std::u16string> decodeWide(std::string_view bytes, const char* charset, bool strict = false);
+
 }  // namespace folivo::encoding
