@@ -99,6 +99,17 @@ void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document) {
     } else if (top > 0) {
         scrollToPosition(top);
     } else {
+        // The scroll bar the estimated height asks for takes its room
+        // first (the scroll area places it on a queued call), so that the
+        // text is laid out once, at the width it is shown at: laid out
+        // before, it was laid out again when the bar narrowed the view, and
+        // each layout shapes every line of the chunk anew (a colour emoji's
+        // picture decoded each time).
+        if (isVisible()) {
+            showAnchor();
+            QEvent placeBars(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(this, &placeBars);
+        }
         layoutAround();
         showAnchor();
     }

@@ -103,13 +103,17 @@ FoundFaces& foundFaces() {
 SlantedFaces::SlantedFaces(QFont defaultFont) : defaultFont_(std::move(defaultFont)) {}
 
 SlantedFaces::Look& SlantedFaces::lookOf(const QTextCharFormat& format) {
+    if (recent_ && recent_->first == format) return looks_[recent_->second];
     const FaceOfFormat face(format);
-    const auto found = std::find_if(looks_.begin(), looks_.end(), [&](const Look& look) { return look.face == face; });
-    if (found != looks_.end()) return *found;
-    const QFont font = format.font().resolve(defaultFont_);
-    QFont upright = font;
-    upright.setStyle(QFont::StyleNormal);
-    return looks_.emplace_back(Look{face, format, {font, keyOf(font)}, {upright, keyOf(upright)}, {}});
+    auto found = std::find_if(looks_.begin(), looks_.end(), [&](const Look& look) { return look.face == face; });
+    if (found == looks_.end()) {
+        const QFont font = format.font().resolve(defaultFont_);
+        QFont upright = font;
+        upright.setStyle(QFont::StyleNormal);
+        found = looks_.insert(looks_.end(), Look{face, format, {font, keyOf(font)}, {upright, keyOf(upright)}, {}, {}});
+    }
+    recent_.emplace(format, std::size_t(found - looks_.begin()));
+    return *found;
 }
 
 std::optional<std::pair<Face, SlantedFaces::KeyedFont>> SlantedFaces::redrawn(QStringView piece, const Look& look,
@@ -140,8 +144,6 @@ std::vector<SlantedFaces::Piece> SlantedFaces::pieces(QStringView text, const QT
     GlyphCoverage& coverage = GlyphCoverage::shared();
     if (look.font.font.style() == QFont::StyleNormal || coverage.covers(text, look.font.font, look.font.key))
         return found;
-    // The run's format in each face found, made once per face.
-    std::map<int, QTextCharFormat> inFace;
     const auto change = [&](qsizetype from, qsizetype to) {
         const QStringView piece = text.mid(from, to - from);
         const auto letter = std::find_if(piece.begin(), piece.end(), [](QChar c) { return c.isLetter(); });
@@ -151,9 +153,12 @@ std::vector<SlantedFaces::Piece> SlantedFaces::pieces(QStringView text, const QT
         if (!made->second) return;
         const KeyedFont& face = made->second->second;
         if (!drawsWhatUprightDraws(piece, face.font, face.key, look.upright.font, look.upright.key)) return;
-        auto shown = inFace.find(script);
-        if (shown == inFace.end()) shown = inFace.emplace(script, withFace(format, made->second->first)).first;
-        found.push_back({from, to - from, shown->second});
+        auto& [shownFor, shown] = look.shown[script];
+        if (shown.isEmpty() || shownFor != format) {
+            shownFor = format;
+            shown = withFace(format, made->second->first);
+        }
+        found.push_back({from, to - from, shown});
     };
     // The pieces of the run its face cannot draw: from a cluster it cannot
     // draw to the last such cluster before one it can draw that holds a

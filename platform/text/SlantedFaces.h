@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <utility>
@@ -76,6 +77,11 @@ private:
         QTextCharFormat format;
         KeyedFont font, upright;
         std::map<int, std::optional<std::pair<Face, KeyedFont>>> redrawn;
+        // By script, the last run's format and that format in the face
+        // found: a text's runs of a face mostly share a format, and making
+        // it anew (a property set at a time) cost more than the rest of the
+        // rule.
+        std::map<int, std::pair<QTextCharFormat, QTextCharFormat>> shown;
     };
     Look& lookOf(const QTextCharFormat& format);
     std::optional<std::pair<Face, KeyedFont>> redrawn(QStringView piece, const Look& look, int script);
@@ -83,6 +89,10 @@ private:
     QFont defaultFont_;
     // A text repeats a few faces: each is judged once.
     std::vector<Look> looks_;
+    // The format last looked at and its look: a text's runs share a few
+    // formats, which compare at once, where reading a format's face does
+    // not.
+    std::optional<std::pair<QTextCharFormat, std::size_t>> recent_;
 };
 
 }  // namespace folivo::platform

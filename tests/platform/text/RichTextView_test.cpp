@@ -201,6 +201,23 @@ TEST(RichTextView, OnlyChunksNearTheViewAreLaidOutAndTheEndIsReached) {
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
 }
 
+TEST(RichTextView, ATextTallerThanTheViewIsLaidOutOnceAtTheWidthItIsShownAt) {
+    // Laying out shapes every line of the chunk (each colour emoji's picture
+    // decoded): a text laid out before the scroll bar took its room was laid
+    // out again when the bar narrowed the view.
+    ShownView shown;
+    RichTextView& view = shown.view;
+    ASSERT_FALSE(view.verticalScrollBar()->isVisible());
+    QSignalSpy laidOut(&view, &RichTextView::chunkLaidOut);
+    view.replaceDocument(chunkedLines(200, 200));
+    QTest::qWait(50);
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+    EXPECT_EQ(laidOut.count(), 1);
+    // At the narrowed width: its widest line ends short of the bar.
+    EXPECT_LE(view.document().chunk(0).textWidth(), view.viewport()->width());
+    EXPECT_EQ(view.contentY(), 0);
+}
+
 TEST(RichTextView, ScrollingMovesByPixelsAcrossChunks) {
     ShownView shown;
     RichTextView& view = shown.view;
