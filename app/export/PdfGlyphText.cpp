@@ -2,6 +2,7 @@
 // would name them otherwise (see PdfGlyphText.h).
 #include "app/export/PdfGlyphText.h"
 
+#include "platform/text/GlyphCoverage.h"
 #include "platform/text/Utf16.h"
 
 #include <QFont>
@@ -186,12 +187,6 @@ std::optional<std::vector<PdfGlyphText::Cluster>> clustersOf(const QString& text
 // and shape their glyphs alike.
 QString faceKey(const QRawFont& face) {
     return face.familyName() + QLatin1Char('\n') + face.styleName();
-}
-
-// Whether a font is Qt's stand-in for none: it has no tables (and no
-// family, which it must not be asked for).
-bool standIn(const QRawFont& font) {
-    return !font.isValid() || font.fontTable("cmap").isEmpty();
 }
 
 // The big-endian numbers of a font table.
@@ -486,7 +481,7 @@ const std::vector<char16_t>* PdfGlyphText::names(const QRawFont& font) {
     for (const auto& [known, names] : fonts_)
         if (known == font) return names;
     const std::vector<char16_t>* names = nullptr;
-    if (!standIn(font)) {
+    if (!platform::GlyphCoverage::drawsBoxes(font)) {
         const QString face = faceKey(font);
         auto found = faces_.find(face);
         if (found == faces_.end()) found = faces_.emplace(face, namesOf(font)).first;
@@ -548,7 +543,7 @@ const PdfGlyphText::Piece& PdfGlyphText::piece(QStringView text, const QFont& fo
     // What the line advances by, a slanted letter's overhang left out, as
     // Qt lays the next piece beside it.
     made.width = layout->lineAt(0).horizontalAdvance();
-    if (standIn(made.face)) {
+    if (platform::GlyphCoverage::drawsBoxes(made.face)) {
         made.withoutFont = true;
         return made;
     }
@@ -671,7 +666,7 @@ PdfGlyphText::Judgement PdfGlyphText::judgeWhole(const QString& text, const QFon
     if (runs.size() != 1) return {false, std::nullopt};
     const QRawFont face = runs.front().rawFont();
     // Without a font: drawn as boxes, named nowhere.
-    if (standIn(face)) return {false, std::nullopt, true};
+    if (platform::GlyphCoverage::drawsBoxes(face)) return {false, std::nullopt, true};
     const QList<quint32> glyphs = runs.front().glyphIndexes();
     const QList<QPointF> positions = runs.front().positions();
     if (glyphs.size() != positions.size()) return {false, std::nullopt};
@@ -687,8 +682,9 @@ PdfGlyphText::Judgement PdfGlyphText::judgeWhole(const QString& text, const QFon
 bool PdfGlyphText::drawnWithoutFont(const QString& text, const QFont& font, bool rightToLeft) {
     const std::unique_ptr<QTextLayout> layout = laidOut(text, font, rightToLeft);
     const QList<QGlyphRun> runs = layout->glyphRuns();
-    return std::any_of(runs.begin(), runs.end(),
-                       [](const QGlyphRun& run) { return !run.glyphIndexes().isEmpty() && standIn(run.rawFont()); });
+    return std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) {
+        return !run.glyphIndexes().isEmpty() && platform::GlyphCoverage::drawsBoxes(run.rawFont());
+    });
 }
 
 }  // namespace folivo

@@ -117,8 +117,9 @@ int GlyphCoverage::familyOf(char32_t c, const QFont& font, const QString& fontKe
 }
 
 bool GlyphCoverage::drawsBoxes(const QRawFont& face) {
-    // Every font file has its header table; the face of boxes has none.
-    return face.fontTable("head").isEmpty();
+    // Every font file has its header table, a few bytes read at once; the
+    // face of boxes has none.
+    return !face.isValid() || face.fontTable("head").isEmpty();
 }
 
 QString GlyphCoverage::familyName(int family) {
