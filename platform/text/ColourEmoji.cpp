@@ -98,7 +98,9 @@ bool needsColourFamily(char32_t first, const QFont& font, const QString& fontKey
 }  // namespace
 
 bool isColourFont(const QRawFont& font) {
-    if (!font.isValid()) return false;
+    const QByteArray head = font.isValid() ? font.fontTable("head") : QByteArray();
+    // Qt's face of boxes has no tables, and no family to be asked for.
+    if (head.isEmpty()) return false;
     // Asking for a table copies it whole, and a colour font's bitmaps are
     // most of its file (Noto Color Emoji's "CBDT", about 10 MB): a face is
     // judged once, by its names and its "head" table (a few bytes that tell
@@ -108,7 +110,7 @@ bool isColourFont(const QRawFont& font) {
     key += '\0';
     key += font.styleName().toUtf8();
     key += '\0';
-    key += font.fontTable("head");
+    key += head;
     Judged& found = judged();
     {
         const std::lock_guard<std::mutex> guard(found.lock);
