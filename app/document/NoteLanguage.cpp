@@ -629,10 +629,10 @@ Fit fitIn(const Shape& shape, std::size_t language) {
 }
 
 // Whether the sign at `at` stands where texts write it: a dash between
-// blanks, words or numbers; a quote that opens a word or closes one; an
+// blanks, words or numbers, or ending a line after a word; a quote that opens a word or closes one; an
 // ellipsis after a word or before a blank; a currency sign beside a
 // number; a degree sign after one; a bullet opening a line or between
-// blanks; a mark after a word ("Acme™", a footnote's dagger); a blank
+// blanks, not ending one; a mark after a word ("Acme™", a footnote's dagger); a blank
 // between words or signs, or indenting a line; "¿" and "¡" opening a word.
 // The apostrophe is weighed by the shapes of the words it joins, and no
 // other sign stands anywhere in particular.
@@ -661,9 +661,10 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     while (from > 0 && text[from - 1] != u'\n') --from;
     while (to < text.size() && text[to] != u'\n') ++to;
     const std::u16string_view line = text.substr(from, to - from);
+    // A dash may trail off at the line's end ("if he can make it—").
     if ((mask & U_GC_PD_MASK) != 0)
         return (blank(before) && blank(after)) || ((word(before) || punctuation(before)) && word(after)) ||
-               (digit(get(left)) && digit(get(right)));
+               (digit(get(left)) && digit(get(right))) || (word(before) && (after == u'\n' || after == u'\r'));
     if (c == 0x2026) return word(before) || punctuation(before);
     if (c == 0xAB || c == 0xBB || c == 0x2039 || c == 0x203A || (mask & (U_GC_PI_MASK | U_GC_PF_MASK)) != 0 ||
         c == 0x201E || c == 0x201A) {
@@ -701,7 +702,9 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     if (c == 0xA7) return digit(get(right));
     if (std::u16string_view(u"\u00B1\u00D7\u00F7\u2260\u2264\u2265\u2248").find(c) != std::u16string_view::npos)
         return digit(get(left)) || digit(get(right));
-    if (c == 0x2022) return before == u'\n' || (blank(before) && blank(after));
+    if (c == 0x2022)
+        return (before == u'\n' && after != u'\n') ||
+               (blank(before) && blank(after) && after != u'\n' && after != u'\r');
     // A mark after a word, before a blank or the punctuation that ends it.
     if (c == 0x2122 || c == 0xAE || c == 0x2020 || c == 0x2021)
         return at >= 2 && u_isalpha(before) && u_isalpha(get(k - 2)) &&

@@ -1080,8 +1080,8 @@ std::size_t lettersInWords(std::u16string_view text) {
 // "„Bis morgen“", "»Bis morgen!«", "‘quiet room’") or stand apart from them
 // as French sets guillemets ("« Bonjour »"), an ellipsis after a word, a
 // dash between blanks or between digits ("10–12"), a degree sign after a
-// number, a currency sign beside one, a bullet between blanks and a trade
-// mark after a word. Word processors write these; Mac OS Roman and
+// number, a currency sign beside one, a bullet between blanks on its line
+// and a trade mark after a word. Word processors write these; Mac OS Roman and
 // Windows-1252 read each other's as capitals beside words or alone ("ÒBack
 // soon,Ó", "180 ¡C", "10Ð12", "GeldÉ"), which are no letters of words. Where
 // Mac OS Roman, the last resort, is weighed, these count beside the letters
@@ -1146,8 +1146,18 @@ std::size_t signsInPlace(std::u16string_view text) {
             case 0xA3:
                 count += numberBefore || numberAfter;
                 break;
+            case 0xA5: {
+                // Mac OS Roman's bullet is Windows-1252's yen sign: between
+                // two numbers ("9:00 • 13:00") it parts them, and the yen
+                // stands before its amount or ends the line after it.
+                std::size_t end = k + 1;
+                while (end < text.size() && text[end] != u'\n' && (blank(text[end]) || punctuation(text[end]))) ++end;
+                count += digit(after) || (numberBefore && (end == text.size() || text[end] == u'\n'));
+                break;
+            }
             case 0x2022:
-                count += blank(before) && blank(after);
+                // Between two things on its line: a bullet ends no line.
+                count += blank(before) && blank(after) && after != u'\n' && after != u'\r' && k + 1 < text.size();
                 break;
             case 0x2122:
             case 0xAE:

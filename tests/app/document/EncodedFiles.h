@@ -474,6 +474,16 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"macintosh", "# Week 12 • Notes"},
         {"macintosh", "# Ø 30 mm Rohr"},
         {"windows-1252", "# Total: 12 º"},
+        // Windows-1252's yen sign is Mac OS Roman's bullet: a bullet ends no
+        // line, and the yen stands after an amount that ends one; between two
+        // numbers the bullet parts them.
+        {"windows-1252", "# Prix en ¥"},
+        {"windows-1252", "# Repas : 1 500 ¥"},
+        {"macintosh", "# Termine: 9:00 • 13:00"},
+        // A dash trailing off at a line's end, no "ó" of a word English does
+        // not write; a Spanish word's "ó" there stays.
+        {"windows-1252", "# Lunch with Sam, if he can make it—"},
+        {"macintosh", "# Ya lo compró"},
         // Guards: a dash of Windows-1252 beside a word that holds a letter
         // beyond ASCII, and Mac OS Roman's letters between letters of
         // Spanish words.
