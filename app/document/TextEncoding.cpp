@@ -1779,7 +1779,8 @@ bool standsAlone(UChar32 c) {
 }
 
 // Whether the nearest character on either side of `at` but blanks (a
-// no-break space among them, as French sets its guillemets) is a letter.
+// no-break space among them, as French sets its guillemets) is a letter or
+// a digit ("»2024«").
 bool besideWord(std::u16string_view text, std::size_t at) {
     const auto blank = [](char16_t c) { return c == u' ' || c == 0xA0 || c == 0x202F; };
     std::size_t before = at, after = at + 1;
@@ -1788,7 +1789,8 @@ bool besideWord(std::u16string_view text, std::size_t at) {
     while (before > 0 && (blank(text[before - 1]) || (text[before - 1] < 0x80 && u_ispunct(text[before - 1]))))
         --before;
     while (after < text.size() && blank(text[after])) ++after;
-    return (before > 0 && letter(text[before - 1])) || (after < text.size() && letter(text[after]));
+    const auto wordy = [](UChar32 c) { return letter(c) || (c >= '0' && c <= '9'); };
+    return (before > 0 && wordy(text[before - 1])) || (after < text.size() && wordy(text[after]));
 }
 
 // Whether the characters other than ASCII of the text read as the letters
@@ -1835,19 +1837,23 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
         // A sign that wants a word after it may open a number as well ("the
         // ’90s", "the ‘80s", "“2024” was"), or a bracket that opens one
         // ("“(see attached)”").
-        // Or it quotes a sign alone ("Type “´” here").
+        // Or it quotes a sign alone ("Type “´” here"), or a bracket holds one
+        // ("Back arrow (‹)"); or a sign opens the amount it names ("“€3 per
+        // car”").
         const bool quotedSign = c >= 0x80 && !letter(c) && i < text.size() &&
-                                (text[i] == 0x201D || text[i] == 0x2019 || text[i] == 0xBB || text[i] == 0x201C);
+                                (text[i] == 0x201D || text[i] == 0x2019 || text[i] == 0xBB || text[i] == 0x201C ||
+                                 ((previous == '(' && text[i] == ')') || (previous == '[' && text[i] == ']')) ||
+                                 ((U_GET_GC_MASK(c) & U_GC_SC_MASK) != 0 && text[i] >= '0' && text[i] <= '9'));
         if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && !quotedSign) return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation or sign that ends a word ("question,’", "Friday?”",
         // "running late—”", "maybe later…”", "Acme®”", "30°”"). German
         // closes with "“" what it opens with "„", after a digit too ("„Wir
-        // kommen um 8“").
+        // kommen um 8“"), and with "‘" what it opens with "‚" ("‚2024‘").
         const bool endsWord = previous < 0x80
                                   ? u_ispunct(previous) || (previous >= '0' && previous <= '9')
                                   : (U_GET_GC_MASK(previous) & (U_GC_PD_MASK | U_GC_PO_MASK | U_GC_S_MASK)) != 0;
-        const bool closing = ((U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 || c == 0x201C) && endsWord;
+        const bool closing = ((U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 || c == 0x201C || c == 0x2018) && endsWord;
         // A no-break space between blanks binds nothing: alone it is a stray
         // byte, no sign of a charset ("a \xA0 b", "a \x9A b").
         const auto asciiBlank = [](UChar32 x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; };
@@ -1856,9 +1862,12 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
                                !(i - 1 < bytes.size() && byteAt(bytes, i - 1) == 0xA0);
         telling = telling || (c >= 0x80 && !idleSpace);
         latinSpacesOnly = latinSpacesOnly && (c < 0x80 || (i - 1 < bytes.size() && byteAt(bytes, i - 1) == 0xA0));
-        // A single guillemet before a blank or a line's end is an arrow
-        // ("Weiter ›", "‹ Back", "Home › Contact"), which wants no word.
-        const bool arrow = (c == 0x2039 || c == 0x203A) && (i >= text.size() || asciiBlank(text[i]));
+        // A single guillemet before a blank, a line's end or the punctuation
+        // that closes what holds it is an arrow ("Weiter ›", "‹ Back", "Home ›
+        // Contact", "Knop "Verder ›""), which wants no word.
+        const bool arrow = (c == 0x2039 || c == 0x203A) &&
+                           (i >= text.size() || asciiBlank(text[i]) ||
+                            std::u16string_view(u"\"').,;:!?").find(text[i]) != std::u16string_view::npos);
         waiting =
             (waiting && (c == '(' || c == '[')) || (c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
                                                     !arrow && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&

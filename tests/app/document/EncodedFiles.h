@@ -448,6 +448,14 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // A single guillemet as an arrow, before a blank or the line's end.
         {"windows-1252", "# Next page ›"},
         {"windows-1252", "# ‹ Back to the list"},
+        // A sign held alone in brackets, an arrow before a closing quote,
+        // quotes around a number (German's "‚…‘", Danish's "»…«") and a
+        // currency sign opening a quoted amount.
+        {"windows-1252", "# Back arrow (‹) is greyed out"},
+        {"windows-1252", "# Knop \"Verder ›\" werkt niet"},
+        {"windows-1252", "# Ordner ‚2024‘ anlegen"},
+        {"windows-1252", "# Mappe »2024«"},
+        {"windows-1252", "# Sign on the gate says “€3 per car”"},
         // A quote closed after a sign that ends its last word.
         {"windows-1252", "# She wrote “back soon—”"},
         {"windows-1252", "# Wash at “40°”"},
