@@ -63,7 +63,7 @@ constexpr Language kLanguages[] = {
      "le la les de des du un une et est en que qui pour dans pas sur au aux avec ce cette il elle ils elles "
      "nous vous je tu on ne se sa son ses mais ou où plus par comme tout très bien être avoir fait faire "
      "demain à été oui merci avant après chez aujourd’hui c’est c’était j’ai qu’- qu’il qu’elle "
-     "n’est s’il jusqu’à lorsqu’ puisqu’ presqu’île"},
+     "n’est s’il jusqu’à lorsqu’ puisqu’ presqu’île café fermé ouvert"},
     // German
     {Kind::apostrophe, u"äöüßé",
      "der die das und ist in den von zu mit sich des auf für nicht es ein eine als auch dem an er sie wir ich "
@@ -115,14 +115,14 @@ constexpr Language kLanguages[] = {
      "muchos poco ella estar estas algo nosotros mi mis tú te ti tu tus ellas vosotros os está están estoy "
      "estamos ayer hoy mañana aquí así allí ahí oí oír leí reí fui vi dijo día días había tenía hacía casa "
      "gracias hace hacer hago voy va vamos van tengo tiene tienes tenemos puedo puede quiero quiere "
-     "sabe veo dice llega llegó viene vengo hora tarde noche semana bien nota"},
+     "sabe veo dice llega llegó viene vengo hora tarde noche semana bien nota café"},
     // Portuguese
     {Kind::letter, u"áâãàçéêíóôõú",
      "o a os as de do da dos das em no na nos nas um uma uns umas e é que não se por para com mais mas como "
      "ao aos à às ele ela eles elas eu tu você nós seu sua seus suas meu minha isso isto este esta esse essa "
      "muito também já foi está estão ser ter tem há quando onde até sem sobre entre depois ainda hoje ontem "
      "amanhã aqui aí ali saí caí país dia chegou obrigado obrigada vou vai vamos tenho posso pode quero "
-     "quer sei sabe faz fazer hora tarde noite semana bem nota"},
+     "quer sei sabe faz fazer hora tarde noite semana bem nota café"},
     // Galician
     {Kind::letter, u"áéíóúñü",
      "o a os as de do da dos das en no na nos nas un unha e é que non se por para con máis mais pero como ao "
@@ -138,11 +138,13 @@ constexpr Language kLanguages[] = {
     // Icelandic
     {Kind::letter, u"áðéíóúýþæö",
      "og að í á er sem til það með var ekki um hann við en sig ég þú hún þið þeir þær þau frá eftir fyrir "
-     "hafa hefur voru verður vera mjög líka nú hér þar"},
+     "hafa hefur voru verður vera mjög líka nú hér þar "
+     "kaupa keypti koma kemur fara fer meira þarf þurfa heim heima vinna hringja borga senda sækja muna taka "
+     "dag morgun kvöld klukkan kl fundur fundi ýmislegt verkefni listi eða ef þetta allt bara núna"},
     // Faroese
     {Kind::letter, u"áðíóúýæø",
      "og at í á er sum til tað við var ikki um hann men eg tú hon vit tit teir tær tey frá eftir fyri hava "
-     "hevur vóru verður vera nú her har"},
+     "hevur vóru verður vera nú her har keypa ringja gjalda morgin kvøld klokkan"},
     // Catalan
     {Kind::both, u"àçèéíïòóúü",
      "el la els les de del i a en que un una per amb no es és al com més però seu seva ja o aquest aquesta "
@@ -464,6 +466,9 @@ struct Shape {
     // Whether the words of some language hold the letter so, and pair it
     // so.
     bool held = false, paired = false;
+    // Whether the words of some language hold or pair the other reading's
+    // letter so.
+    bool otherPaired = false;
 };
 
 Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset) {
@@ -611,7 +616,11 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         // one taken from it, as a name is ("a cup at the cafetería"), and one
         // that holds it as no word does may be too ("jalapeños").
         const bool borrowed = shape.letters >= 3 && shape.held;
-        const bool wrong = (writes(shape.other) || joined) && !capitalised && !shape.cut && !borrowed;
+        // A name takes its letters from any language, but not one against
+        // a letter the language writes that its words pair so ("Şorsteinn"
+        // of an Icelandic "Þorsteinn"; "Òscar" is no "Ňscar" of Czech).
+        const bool wrong = ((writes(shape.other) && (!capitalised || shape.otherPaired)) || (joined && !capitalised)) &&
+                           !shape.cut && !borrowed;
         const bool untold = !capitalised && !capitals && !borrowed;
         return {wrong ? -1 : 0, untold, joined, untold && shape.cased && !shape.held && shape.languages == 0};
     }
@@ -796,8 +805,12 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
     std::ptrdiff_t fittest = std::numeric_limits<std::ptrdiff_t>::min();
     std::vector<std::pair<Shape, Shape>> shapes;
     shapes.reserve(contested.size());
-    for (const std::size_t k : contested)
+    for (const std::size_t k : contested) {
         shapes.emplace_back(shapeAt(a, k, b[k], charsetA), shapeAt(b, k, a[k], charsetB));
+        auto& [shapeA, shapeB] = shapes.back();
+        shapeA.otherPaired = shapeB.held || shapeB.paired;
+        shapeB.otherPaired = shapeA.held || shapeA.paired;
+    }
     for (const std::size_t language : languages) {
         Said one;
         for (std::size_t place = 0; place < contested.size(); ++place) {

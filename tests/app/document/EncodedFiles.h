@@ -492,6 +492,16 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // not write; a Spanish word's "ó" there stays.
         {"windows-1252", "# Lunch with Sam, if he can make it—"},
         {"macintosh", "# Ya lo compró"},
+        // Words in capitals that the language's common words hold, against
+        // Mac OS Roman's ellipsis after a word.
+        {"windows-1252", "# PAUSA PARA CAFÉ"},
+        {"windows-1252", "# Panneau \"FERMÉ\" sur la porte"},
+        // Icelandic notes, not Windows-1250's "Ž" or "ś": a name's letter
+        // loses to one the told language writes where words pair it so; a
+        // Catalan name's "Ò" is no Czech "Ň".
+        {"macintosh", "# Ævar kemur kl. 8"},
+        {"macintosh", "# Fara út kl. 10"},
+        {"windows-1252", "# Òscar ve a sopar"},
         // Guards: a dash of Windows-1252 beside a word that holds a letter
         // beyond ASCII, and Mac OS Roman's letters between letters of
         // Spanish words.
