@@ -515,6 +515,9 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
         while (next < end && !u_isalpha(text[next])) ++next;
         if (at != first || (next < end && !u_islower(text[next]))) shape.fixed = Fit{-1, true, true};
     }
+    // A small letter stands among capitals nowhere: "CAFé" is no word in
+    // capitals, whatever the word "café" is.
+    if (u_islower(c) && capitals >= 2 && capitals + 1 == shape.letters) shape.fixed = Fit{-1, true, true};
     // Nor does a word whose capital follows a small letter hold any letter
     // as a word of a language does ("ëQuotedí").
     for (std::size_t k = start + 1; k < end && !shape.fixed; ++k)
@@ -637,12 +640,22 @@ Fit fitIn(const Shape& shape, std::size_t language) {
             untold && shape.cased && !told && shape.letters == 1 && !shape.label && shape.languages == 0 && !shape.cut};
 }
 
+// Whether a dash at `at` ends a line right after a whole word, as a
+// sentence trails off ("if he can make it—"): a common word of some
+// language, not a piece of one ("sk—" of "skó").
+bool trailsOffWord(std::u16string_view text, std::size_t at) {
+    if (at == 0 || !wordCharacter(text[at - 1])) return false;
+    const auto [start, end] = wordAround(text, at - 1);
+    return end == at && languagesWriting(smallWord(text.substr(start, end - start))) != 0;
+}
+
 // Whether the sign at `at` stands where texts write it: a dash between
-// blanks, words or numbers, or ending a line after a word; a quote that opens a word or closes one; an
-// ellipsis after a word or before a blank; a currency sign beside a
-// number; a degree sign after one; a bullet opening a line or between
-// blanks, not ending one; a mark after a word ("Acme™", a footnote's dagger); a blank
-// between words or signs, or indenting a line; "¿" and "¡" opening a word.
+// blanks, words or numbers, or ending a line after a whole word; a quote
+// that opens a word or closes one; an ellipsis after a word or before a
+// blank; a currency sign beside a number; a degree sign after one; a
+// bullet opening a line or between blanks, not ending one; a mark after a
+// word ("Acme™", a footnote's dagger); a blank between words or signs, or
+// indenting a line; "¿" and "¡" opening a word.
 // The apostrophe is weighed by the shapes of the words it joins, and no
 // other sign stands anywhere in particular.
 bool signPlaced(std::u16string_view text, std::size_t at) {
@@ -673,7 +686,8 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     // A dash may trail off at the line's end ("if he can make it—").
     if ((mask & U_GC_PD_MASK) != 0)
         return (blank(before) && blank(after)) || ((word(before) || punctuation(before)) && word(after)) ||
-               (digit(get(left)) && digit(get(right))) || (word(before) && (after == u'\n' || after == u'\r'));
+               (digit(get(left)) && digit(get(right))) ||
+               ((after == u'\n' || after == u'\r') && trailsOffWord(text, at));
     if (c == 0x2026) return word(before) || punctuation(before);
     if (c == 0xAB || c == 0xBB || c == 0x2039 || c == 0x203A || (mask & (U_GC_PI_MASK | U_GC_PF_MASK)) != 0 ||
         c == 0x201E || c == 0x201A) {

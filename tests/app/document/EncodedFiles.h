@@ -492,10 +492,17 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // not write; a Spanish word's "ó" there stays.
         {"windows-1252", "# Lunch with Sam, if he can make it—"},
         {"macintosh", "# Ya lo compró"},
+        // A dash trails off after a whole word only: "ó" ending a word no
+        // list names stays a letter.
+        {"macintosh", "# Traer el dominó"},
+        {"macintosh", "# Portar sabó"},
         // Words in capitals that the language's common words hold, against
         // Mac OS Roman's ellipsis after a word.
         {"windows-1252", "# PAUSA PARA CAFÉ"},
         {"windows-1252", "# Panneau \"FERMÉ\" sur la porte"},
+        // A small letter among capitals is no word in capitals: Catalan
+        // "CAFÈ" is not "CAFé".
+        {"macintosh", "# NOTA: COMPRAR CAFÈ"},
         // Icelandic notes, not Windows-1250's "Ž" or "ś": a name's letter
         // loses to one the told language writes where words pair it so; a
         // Catalan name's "Ò" is no Czech "Ň".
