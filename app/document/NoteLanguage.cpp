@@ -668,6 +668,12 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     const auto word = [](char16_t x) { return u_isalnum(x) != 0; };
     const auto digit = [](char16_t x) { return x >= u'0' && x <= u'9'; };
     const auto punctuation = [](char16_t x) { return x < 0x80 && u_ispunct(x); };
+    // A bracket or quote opening what follows: no dash stands right after
+    // one ("(óleo)" is no "(—leo)").
+    const auto opens = [&](std::ptrdiff_t j) {
+        const char16_t x = get(j);
+        return x == u'(' || x == u'[' || x == u'{' || ((x == u'"' || x == u'\'') && blank(get(j - 1)));
+    };
     // The nearest characters past blanks on each side.
     std::ptrdiff_t left = k - 1, right = k + 1;
     while (left >= 0 && (get(left) == u' ' || get(left) == 0xA0)) --left;
@@ -685,7 +691,8 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     const std::u16string_view line = text.substr(from, to - from);
     // A dash may trail off at the line's end ("if he can make it—").
     if ((mask & U_GC_PD_MASK) != 0)
-        return (blank(before) && blank(after)) || ((word(before) || punctuation(before)) && word(after)) ||
+        return (blank(before) && blank(after)) ||
+               ((word(before) || (punctuation(before) && !opens(k - 1))) && word(after)) ||
                (digit(get(left)) && digit(get(right))) ||
                ((after == u'\n' || after == u'\r') && trailsOffWord(text, at));
     if (c == 0x2026) return word(before) || punctuation(before);
@@ -701,7 +708,7 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
             : c == 0x201C || c == 0x201D || c == 0x201E
                 ? std::count_if(line.begin(), line.end(),
                                 [](char16_t x) { return x == 0x201C || x == 0x201D || x == 0x201E; }) >= 2
-                : has(c == 0x2018 || c == 0x201A ? u"\u2019" : u"\u2018\u201A");
+                : has(c == 0x201A ? u"\u2018\u2019" : c == 0x2018 ? u"\u2019\u201A" : u"\u2018\u201A");
         return paired && (word(after) || after == u'(' || word(before) || before == u')' || punctuation(before) ||
                           ((c == 0xAB || c == 0xBB) && (word(get(left)) || word(get(right)))));
     }

@@ -1095,6 +1095,7 @@ std::size_t signsInPlace(std::u16string_view text) {
     // Quotes that open a word and close one, by kind: double, single,
     // guillemets.
     std::array<std::size_t, 3> opening{}, closing{};
+    bool lowOpened = false;
     std::size_t count = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char16_t c = text[k];
@@ -1117,8 +1118,13 @@ std::size_t signsInPlace(std::u16string_view text) {
             case 0x201D:
                 closing[0] += closes;
                 break;
-            case 0x2018:
+            case 0x2018:  // opens, and closes after "‚"
                 opening[1] += opens;
+                closing[1] += closes && lowOpened;
+                break;
+            case 0x201A:
+                opening[1] += opens;
+                lowOpened = lowOpened || opens;
                 break;
             case 0x2019:
                 closing[1] += closes;

@@ -496,6 +496,12 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // list names stays a letter.
         {"macintosh", "# Traer el dominó"},
         {"macintosh", "# Portar sabó"},
+        // No dash stands right after an opening bracket or quote: "ó"
+        // opening a Portuguese word stays.
+        {"macintosh", "# Comprar (óleo de oliva)"},
+        {"macintosh", "# Escrever \"ópera\" no convite"},
+        // "‘" closes what German-style "‚" opens, as in Luxembourgish.
+        {"windows-1252", "# Zeechen (‚nee‘)"},
         // Words in capitals that the language's common words hold, against
         // Mac OS Roman's ellipsis after a word.
         {"windows-1252", "# PAUSA PARA CAFÉ"},
