@@ -182,7 +182,8 @@ std::optional<QPointF> glyphMove(std::string_view line) {
 // text matrix and writes upwards.
 bool sameRun(const PdfGlyphText::Run& run, const std::vector<QPointF>& moves, double stretch, double slant) {
     constexpr double kTolerance = 0.02;
-    if (run.positions.size() != moves.size() || run.advances.size() != moves.size() || stretch == 0) return false;
+    if (run.positions.size() != moves.size() || stretch == 0) return false;
+    if (!run.advances.empty() && run.advances.size() != moves.size()) return false;
     for (std::size_t i = 1; i < moves.size(); ++i) {
         const QPointF& from = run.positions[i - 1];
         const QPointF& to = run.positions[i];
