@@ -183,7 +183,11 @@ std::optional<QPointF> glyphMove(std::string_view line) {
 bool sameRun(const PdfGlyphText::Run& run, const std::vector<QPointF>& moves, double stretch, double slant) {
     constexpr double kTolerance = 0.02;
     if (run.positions.size() != moves.size() || stretch == 0) return false;
-    if (!run.advances.empty() && run.advances.size() != moves.size()) return false;
+    // Its advances are kept where a cluster is drawn from the left, which
+    // reads them.
+    const bool fromTheLeft = std::any_of(run.clusters.begin(), run.clusters.end(),
+                                         [](const PdfGlyphText::Cluster& cluster) { return cluster.fromTheLeft; });
+    if ((fromTheLeft || !run.advances.empty()) && run.advances.size() != moves.size()) return false;
     for (std::size_t i = 1; i < moves.size(); ++i) {
         const QPointF& from = run.positions[i - 1];
         const QPointF& to = run.positions[i];
