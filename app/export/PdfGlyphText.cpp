@@ -176,7 +176,7 @@ std::optional<std::vector<PdfGlyphText::Cluster>> clustersOf(const QString& text
         if (low != end) return std::nullopt;
         first = low;
         end = high + 1;
-        clusters.push_back({end - first, grapheme});
+        clusters.push_back({.text = grapheme, .glyphs = end - first});
     }
     if (clusters.empty() || end != glyphs.size()) return std::nullopt;
     clusters.front().text.prepend(before);
@@ -466,7 +466,7 @@ std::optional<std::vector<PdfGlyphText::Cluster>> PdfGlyphText::shapedClusters(c
         }
         if (!starts.empty() && start < starts.back()) return std::nullopt;
         starts.push_back(start);
-        clusters.push_back({1, {}});
+        clusters.push_back({.text = {}, .glyphs = 1});
     }
     if (firstDrawn) *firstDrawn = starts.front() == 0;
     for (std::size_t i = 0; i < clusters.size(); ++i) {
@@ -523,8 +523,10 @@ PdfGlyphText::Run PdfGlyphText::marks(const QRawFont& face, const QList<quint32>
     }
     Run run;
     run.positions = std::move(positions);
-    run.advances.reserve(std::size_t(advances.size()));
-    for (const QPointF& advance : advances) run.advances.push_back(std::abs(advance.x()));
+    if (std::any_of(clusters.begin(), clusters.end(), [](const Cluster& cluster) { return cluster.fromTheLeft; })) {
+        run.advances.reserve(std::size_t(advances.size()));
+        for (const QPointF& advance : advances) run.advances.push_back(std::abs(advance.x()));
+    }
     appendClusters(run.clusters, clusters.cbegin(), clusters.cend());
     run.clusters.shrink_to_fit();
     return run;
@@ -581,7 +583,10 @@ const PdfGlyphText::Piece& PdfGlyphText::piece(QStringView text, const QFont& fo
     Run run = marks(made.face, glyphs, {positions.begin(), positions.end()}, advances, std::move(*clusters),
                     rightToLeft);
     made.positions = std::move(run.positions);
-    made.advances = std::move(run.advances);
+    // Kept for every piece: a run holds them when any of its pieces has a
+    // cluster drawn from the left.
+    made.advances.reserve(std::size_t(advances.size()));
+    for (const QPointF& advance : advances) made.advances.push_back(std::abs(advance.x()));
     made.clusters = std::move(run.clusters);
     made.usable = true;
     return made;
@@ -630,12 +635,15 @@ std::optional<PdfGlyphText::Judgement> PdfGlyphText::fromPieces(const QString& t
 
     Run run;
     std::size_t glyphs = 0, clusters = 0;
+    bool fromTheLeft = false;
     for (const Piece* part : parts) {
         glyphs += part->positions.size();
         clusters += part->clusters.size();
+        fromTheLeft = fromTheLeft || std::any_of(part->clusters.begin(), part->clusters.end(),
+                                                 [](const Cluster& cluster) { return cluster.fromTheLeft; });
     }
     run.positions.reserve(glyphs);
-    run.advances.reserve(glyphs);
+    if (fromTheLeft) run.advances.reserve(glyphs);
     run.clusters.reserve(clusters);
     // Each piece where Qt lays it out in the run: from the left, or from
     // the right in a run that reads from right to left.
@@ -644,7 +652,7 @@ std::optional<PdfGlyphText::Judgement> PdfGlyphText::fromPieces(const QString& t
         const double left = rightToLeft ? before - part->width : before;
         before = rightToLeft ? left : before + part->width;
         for (const QPointF& at : part->positions) run.positions.push_back(at + QPointF(left, 0));
-        run.advances.insert(run.advances.end(), part->advances.begin(), part->advances.end());
+        if (fromTheLeft) run.advances.insert(run.advances.end(), part->advances.begin(), part->advances.end());
         appendClusters(run.clusters, part->clusters.cbegin(), part->clusters.cend());
     }
     run.clusters.shrink_to_fit();

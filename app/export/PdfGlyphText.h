@@ -45,17 +45,23 @@ public:
     // character are `named`: left unmarked, their glyphs read as they are;
     // such clusters side by side are kept as one of their glyphs (a long
     // document's runs are kept until its pages are written).
+    // (Its text first: a long document's runs hold hundreds of thousands
+    // of clusters until its pages are written, and so each packs into 40
+    // bytes.)
     struct Cluster {
-        int glyphs = 0;
         QString text;
+        int glyphs = 0;
         int firstCarrier = 0;
         int carriers = 0;
         bool fromTheLeft = false;
         bool named = false;
     };
     // A run's glyphs as Qt's writer writes them: each glyph's place (in the
-    // run's own units, Qt's writer writes their differences) and advance,
-    // and the clusters they make, in order.
+    // run's own units, Qt's writer writes their differences) and the
+    // clusters they make, in order; and each glyph's advance where a
+    // cluster is drawn from the left, which alone needs them (none
+    // otherwise: a long document's runs are kept until its pages are
+    // written).
     struct Run {
         std::vector<QPointF> positions;
         std::vector<double> advances;

@@ -168,12 +168,18 @@ std::optional<Operands> operands(std::string_view line, std::string_view op) {
 }
 
 // A glyph as Qt's writer writes one: "dx dy Td <code> Tj", its move.
+// Read for each glyph of a run looked for, so its two numbers are read in
+// place.
 std::optional<QPointF> glyphMove(std::string_view line) {
-    const std::size_t code = line.find(" Td <");
-    if (code == std::string_view::npos || !line.ends_with("> Tj")) return std::nullopt;
-    const auto move = operands(line.substr(0, code + 3), "Td");
-    if (!move || move->size() != 2) return std::nullopt;
-    return QPointF((*move)[0], (*move)[1]);
+    if (!line.ends_with("> Tj")) return std::nullopt;
+    const char* const end = line.data() + line.size();
+    double dx = 0, dy = 0;
+    const auto first = std::from_chars(line.data(), end, dx);
+    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ') return std::nullopt;
+    const auto second = std::from_chars(first.ptr + 1, end, dy);
+    if (second.ec != std::errc() || !std::string_view(second.ptr, std::size_t(end - second.ptr)).starts_with(" Td <"))
+        return std::nullopt;
+    return QPointF(dx, dy);
 }
 
 // Whether the moves Qt wrote for a run's glyphs are those of the run: as
@@ -182,7 +188,12 @@ std::optional<QPointF> glyphMove(std::string_view line) {
 // text matrix and writes upwards.
 bool sameRun(const PdfGlyphText::Run& run, const std::vector<QPointF>& moves, double stretch, double slant) {
     constexpr double kTolerance = 0.02;
-    if (run.positions.size() != moves.size() || run.advances.size() != moves.size() || stretch == 0) return false;
+    if (run.positions.size() != moves.size() || stretch == 0) return false;
+    // Its advances are kept where a cluster is drawn from the left, which
+    // reads them.
+    const bool fromTheLeft = std::any_of(run.clusters.begin(), run.clusters.end(),
+                                         [](const PdfGlyphText::Cluster& cluster) { return cluster.fromTheLeft; });
+    if ((fromTheLeft || !run.advances.empty()) && run.advances.size() != moves.size()) return false;
     for (std::size_t i = 1; i < moves.size(); ++i) {
         const QPointF& from = run.positions[i - 1];
         const QPointF& to = run.positions[i];
