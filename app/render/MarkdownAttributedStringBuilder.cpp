@@ -215,6 +215,24 @@ struct Paragraph {
     std::vector<Cut> cuts = {};
 };
 
+// The colour emoji in a piece of a run the colour emoji family draws (the
+// run names that family): each counted by its characters that show on their
+// own, not by the joiners, variation selectors, keycap marks, skin tones and
+// tags that join them into one.
+int colourEmojiIn(QStringView piece, const QTextCharFormat& format) {
+    if (std::none_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() >= 0x2000; })) return 0;
+    const QString& colour = platform::ColourEmoji::family();
+    if (colour.isEmpty() || !format.fontFamilies().toStringList().contains(colour)) return 0;
+    int count = 0;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const char32_t c = platform::codePointAt(piece, i);
+        const bool joins = c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x20E3 ||
+                           (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+        if (!joins) ++count;
+    }
+    return count;
+}
+
 // Appends paragraphs through one cursor to a row of chunk documents, counting
 // positions as one document would, and records where each attachment lands
 // and how tall each chunk will roughly be.
@@ -340,7 +358,8 @@ private:
 
     bool chunkIsLongEnough() const {
         return position_ - chunkStart_ >= environment_.chunkLength ||
-               (environment_.chunkPictures > 0 && chunkPictures_ >= environment_.chunkPictures);
+               (environment_.chunkPictures > 0 && chunkPictures_ >= environment_.chunkPictures) ||
+               (environment_.chunkEmoji > 0 && chunkEmoji_ >= environment_.chunkEmoji);
     }
 
     void beginBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat) {
@@ -353,6 +372,7 @@ private:
     void insertRun(const QString& text, const AttributedString::Run& run, qsizetype from, qsizetype to,
                    double& objectHeight, qsizetype& objects) {
         chunks_.back().append(QStringView(text).mid(from, to - from), run.format);
+        chunkEmoji_ += colourEmojiIn(QStringView(text).mid(from, to - from), run.format);
         if (run.format.objectType() != platform::FlexibleImageAttachment::objectType) return;
         const auto identity = platform::FlexibleImageAttachment::identityOf(run.format);
         const auto found = identity ? attachments_.find(*identity) : attachments_.end();
@@ -384,6 +404,7 @@ private:
         hints_.emplace_back();
         chunkStart_ = position_;
         chunkPictures_ = 0;
+        chunkEmoji_ = 0;
         first_ = true;
         chunkFull_ = false;
     }
@@ -415,6 +436,7 @@ private:
     qsizetype paragraphStart_ = 0;
     qsizetype chunkStart_ = 0;
     int chunkPictures_ = 0;
+    int chunkEmoji_ = 0;
     bool first_ = true;
     bool chunkFull_ = false;
     QTextCharFormat lastNewlineFormat_;

@@ -129,6 +129,7 @@ public:
 
     static constexpr qsizetype defaultChunkLength = 16 * 1024;
     static constexpr int defaultChunkPictures = 12;
+    static constexpr int defaultChunkEmoji = 16;
     static constexpr std::size_t defaultPieceBytes = 256 * 1024;
     static constexpr std::size_t maxPieces = 64;
 
@@ -156,6 +157,11 @@ public:
         // of points tall, and the view lays out and makes the pictures of
         // whole chunks.
         int chunkPictures = defaultChunkPictures;
+        // And after the block that brings its colour emoji to about this
+        // many: Qt keeps none of a colour bitmap face's glyphs, so laying out
+        // a line decodes the picture of each emoji in it again, and a chunk
+        // is laid out whole before any of it is shown. 0: no limit.
+        int chunkEmoji = defaultChunkEmoji;
         // With deferred highlighting, Markdown of at least twice this many
         // bytes is built in pieces of about this size (larger for a text of
         // more than `maxPieces` of them), several at once.

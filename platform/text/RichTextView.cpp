@@ -2,6 +2,7 @@
 #include "platform/text/RichTextView.h"
 
 #include "platform/BackgroundDisposal.h"
+#include "platform/text/ColourEmoji.h"
 #include "platform/text/FindHighlight.h"
 #include "platform/text/FlexibleImageAttachment.h"
 
@@ -32,6 +33,26 @@ namespace {
 
 int clampToInt(double value) {
     return int(std::clamp(std::floor(value), 0.0, double(INT_MAX)));
+}
+
+// Qt 6.4 keeps none of a colour bitmap face's glyphs: each time a colour
+// emoji is measured or drawn, FreeType decodes its picture again. A block's
+// layout gives up its shaped glyphs once laid out, so painting a line shapes
+// it, and decodes its emoji, again; blocks with colour emoji keep them.
+void keepColourGlyphs(QTextDocument& document) {
+    const QString& colour = ColourEmoji::family();
+    if (colour.isEmpty()) return;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            // A piece the colour family draws starts with its emoji.
+            const QChar first = document.characterAt(fragment.fragment().position());
+            if (first.unicode() < 0x2000 && !first.isSurrogate()) continue;
+            if (fragment.fragment().charFormat().fontFamilies().toStringList().contains(colour)) {
+                block.layout()->setCacheEnabled(true);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -235,6 +256,7 @@ void RichTextView::ensureLaidOut(int chunk) {
     // laid out once, when its width is set, with pictures at their size.
     document.setPageSize(QSizeF(0, 0));
     FlexibleImageObjectHandler::install(document);
+    keepColourGlyphs(document);
     document.setTextWidth(textWidth());
     view.bands.setBands(document_->bands(chunk));
     QAbstractTextDocumentLayout* layout = document.documentLayout();
@@ -442,7 +464,7 @@ void RichTextView::layoutAround() {
     if (!isVisible()) return;
     normalizeAnchor();
     // What is on screen is laid out now; about a screen above and two below
-    // follow, a chunk per turn of the event loop.
+    // follow once it is painted, a chunk per turn of the event loop.
     const double height = viewport()->height();
     ensureLaidOut(anchor_.chunk);
     double below = chunks_[std::size_t(anchor_.chunk)].height - anchor_.offset;
@@ -452,7 +474,8 @@ void RichTextView::layoutAround() {
         below += chunks_[std::size_t(j)].height;
     }
     clampToEnd();
-    if (!prefetch_.isActive()) prefetch_.start();
+    prefetchAfterPaint_ = true;
+    viewport()->update();
 }
 
 void RichTextView::prefetchStep() {
@@ -740,6 +763,14 @@ void RichTextView::paintEvent(QPaintEvent* event) {
         context.selections = QList<QAbstractTextDocumentLayout::Selection>(selections.begin(), selections.end());
         document.documentLayout()->draw(&painter, context);
         painter.restore();
+    }
+    // Started once the window has put the paint on screen.
+    if (std::exchange(prefetchAfterPaint_, false)) {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (!prefetch_.isActive()) prefetch_.start();
+            },
+            Qt::QueuedConnection);
     }
 }
 

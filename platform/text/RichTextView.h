@@ -247,6 +247,9 @@ private:
     // keeping the end of the text in view.
     std::optional<Place> readerPlace_;
     QTimer prefetch_;
+    // The chunks near the screen are laid out once what is on it was
+    // painted: a chunk of emoji takes long to lay out.
+    bool prefetchAfterPaint_ = false;
 
     std::optional<Range> findHighlight_;
     qsizetype selectionAnchor_ = 0;

@@ -5,6 +5,7 @@
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/ColourEmoji.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/support/LargeMarkdown.h"
 
@@ -589,6 +590,39 @@ std::vector<std::pair<QString, QTextCharFormat>> comparableRuns(const platform::
     return runs;
 }
 
+// Qt keeps none of a colour emoji face's glyphs, so each emoji laid out is
+// decoded again: a chunk ends after the block that brings its colour emoji
+// to the limit, however short its text, counting what shows (a person at a
+// laptop joined by ZWJ counts their two pictures, not the joiner; a flag its
+// two letters). The text is that of one chunk.
+TEST(Builder, ColourEmojiEndAChunkAndTheTextStaysWhole) {
+    if (platform::ColourEmoji::family().isEmpty()) GTEST_SKIP() << "no colour emoji family";
+    std::string markdown;
+    for (int i = 0; i < 9; ++i)
+        markdown += "Line " + std::to_string(i) + " \U0001f98a \u2705 \U0001f469\u200d\U0001f4bb\n\n";
+    markdown += "| a | b |\n|---|---|\n| \U0001f1eb\U0001f1f7 | \U0001f389\ufe0f |\n\nplain words, many of them\n";
+    auto whole = Builder::Environment::current();
+    whole.chunkEmoji = 0;
+    auto cut = whole;
+    cut.chunkEmoji = 8;
+    const auto build = [&](const Builder::Environment& environment) {
+        return Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                              ImageLoadingPolicy::ask, environment);
+    };
+    const auto one = build(whole);
+    const auto many = build(cut);
+    ASSERT_EQ(one.attributedString->chunkCount(), 1);
+    const platform::ChunkedDocument& chunks = *many.attributedString;
+    // Four emoji a line: the chunk ends after the second line of it, and
+    // the table's three go with the last line.
+    const QString shown = platform::AttributedString::fromDocument(chunks).text();
+    std::vector<QString> starts;
+    for (int i = 0; i < chunks.chunkCount(); ++i) starts.push_back(shown.mid(chunks.chunkStart(i)).trimmed().left(6));
+    EXPECT_EQ(starts, (std::vector<QString>{"Line 0", "Line 2", "Line 4", "Line 6", "Line 8"}));
+    EXPECT_EQ(comparableRuns(chunks), comparableRuns(*one.attributedString));
+    EXPECT_EQ(many.blockPositions, one.blockPositions);
+}
+
 // A long text is written as chunks cut between blocks and, with highlighting
 // left for later, parsed and built in pieces side by side: its characters and
 // looks, headings, block places, bands, code and pictures are those of one
@@ -599,6 +633,7 @@ TEST(Builder, ChunksAndPiecesGiveTheTextOfOnePass) {
     whole.deferHighlighting = true;
     whole.chunkLength = std::numeric_limits<qsizetype>::max();
     whole.chunkPictures = 0;
+    whole.chunkEmoji = 0;
     whole.pieceBytes = std::numeric_limits<std::size_t>::max() / 4;
     auto cut = whole;
     cut.chunkLength = 2000;
