@@ -221,8 +221,7 @@ struct Paragraph {
 // tags that join them into one.
 int colourEmojiIn(QStringView piece, const QTextCharFormat& format) {
     if (std::none_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() >= 0x2000; })) return 0;
-    const QString& colour = platform::ColourEmoji::family();
-    if (colour.isEmpty() || !format.fontFamilies().toStringList().contains(colour)) return 0;
+    if (!platform::ColourEmoji::drawsInColour(format)) return 0;
     int count = 0;
     for (qsizetype i = 0; i < piece.size(); ++i) {
         const char32_t c = platform::codePointAt(piece, i);

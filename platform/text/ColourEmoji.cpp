@@ -132,6 +132,11 @@ const QString& ColourEmoji::family() {
     return family;
 }
 
+bool ColourEmoji::drawsInColour(const QTextCharFormat& format) {
+    const QString& colour = family();
+    return !colour.isEmpty() && format.fontFamilies().toStringList().contains(colour);
+}
+
 bool ColourEmoji::asksForColour(QStringView cluster) {
     const QList<uint> characters = cluster.toUcs4();
     if (characters.isEmpty() || characters.contains(0xFE0E)) return false;

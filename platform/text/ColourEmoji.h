@@ -43,6 +43,10 @@ public:
     // "emoji"); empty when that is no colour font. Asked once.
     static const QString& family();
 
+    // Whether text in the format is drawn by the colour emoji family: the
+    // pieces this rule gives name it among their families.
+    static bool drawsInColour(const QTextCharFormat& format);
+
     // Whether the cluster asks to be shown as a colour emoji: it holds the
     // emoji variation selector, or starts with a character shown so by
     // default, and does not ask for text.

@@ -40,14 +40,13 @@ int clampToInt(double value) {
 // layout gives up its shaped glyphs once laid out, so painting a line shapes
 // it, and decodes its emoji, again; blocks with colour emoji keep them.
 void keepColourGlyphs(QTextDocument& document) {
-    const QString& colour = ColourEmoji::family();
-    if (colour.isEmpty()) return;
+    if (ColourEmoji::family().isEmpty()) return;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             // A piece the colour family draws starts with its emoji.
             const QChar first = document.characterAt(fragment.fragment().position());
             if (first.unicode() < 0x2000 && !first.isSurrogate()) continue;
-            if (fragment.fragment().charFormat().fontFamilies().toStringList().contains(colour)) {
+            if (ColourEmoji::drawsInColour(fragment.fragment().charFormat())) {
                 block.layout()->setCacheEnabled(true);
                 break;
             }
