@@ -821,10 +821,13 @@ double widthOf(const AttributedString& text, const Context& context) {
         } else {
             const QFont font = run.format.font();
             const QStringView piece = QStringView(text.text()).mid(run.start, run.length);
-            // Colour emoji without decoding each (see ColourAdvances).
+            // Colour emoji without decoding each (see ColourAdvances); a
+            // look at the characters first, as finding the colour family
+            // loads a font.
             const std::optional<double> emoji =
-                platform::ColourEmoji::drawsInColour(run.format) ? platform::ColourAdvances::width(piece, font)
-                                                                 : std::nullopt;
+                platform::ColourEmoji::mayAskForColour(piece) && platform::ColourEmoji::drawsInColour(run.format)
+                    ? platform::ColourAdvances::width(piece, font)
+                    : std::nullopt;
             width += emoji ? *emoji : QFontMetricsF(font).horizontalAdvance(piece.toString());
         }
     }
