@@ -50,9 +50,9 @@ TEST(ColourAdvances, EveryEmojiIsAsWideAsQtSetsIt) {
         QFont::Weight weight;
         bool italic;
     };
-    for (const Look& look : {Look{9, QFont::Normal, false}, Look{12, QFont::Normal, false},
-                             Look{12, QFont::Bold, false}, Look{12, QFont::Normal, true},
-                             Look{20.5, QFont::Normal, false}}) {
+    for (const Look& look :
+         {Look{9, QFont::Normal, false}, Look{12, QFont::Normal, false}, Look{12, QFont::Bold, false},
+          Look{12, QFont::Normal, true}, Look{20.5, QFont::Normal, false}}) {
         const QFont font = colouredFont(look.pointSize, look.weight, look.italic);
         const QFontMetricsF metrics(font);
         SCOPED_TRACE(font.toString().toStdString());
@@ -73,10 +73,10 @@ TEST(ColourAdvances, EveryEmojiIsAsWideAsQtSetsIt) {
 TEST(ColourAdvances, OtherTextIsLeftToQt) {
     if (ColourEmoji::family().isEmpty()) GTEST_SKIP() << "no colour emoji family";
     const QFont font = colouredFont(12, QFont::Normal, false);
-    for (const char* text : {"", "a", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80",        // a blank between
-                             "\xE2\x9C\x85\xEF\xB8\x8F",                              // ✅ with its selector
-                             "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",                      // a skin tone
-                             "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x92\xBB",          // a joined sequence
+    for (const char* text : {"", "a", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80",    // a blank between
+                             "\xE2\x9C\x85\xEF\xB8\x8F",                      // ✅ with its selector
+                             "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",              // a skin tone
+                             "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x92\xBB",  // a joined sequence
                              "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "1\xEF\xB8\x8F\xE2\x83\xA3"}) {
         EXPECT_FALSE(ColourAdvances::width(QString::fromUtf8(text), font)) << text;
     }
