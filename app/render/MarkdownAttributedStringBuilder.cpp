@@ -18,6 +18,7 @@
 #include "platform/ThreadPriority.h"
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/ColourAdvances.h"
 #include "platform/text/ColourEmoji.h"
 #include "platform/text/GlyphCoverage.h"
 #include "platform/text/ScriptFamilies.h"
@@ -818,7 +819,16 @@ double widthOf(const AttributedString& text, const Context& context) {
                                                                                  attachment.maxHeight(), 0)
                                       .width();
         } else {
-            width += QFontMetricsF(run.format.font()).horizontalAdvance(text.text().mid(run.start, run.length));
+            const QFont font = run.format.font();
+            const QStringView piece = QStringView(text.text()).mid(run.start, run.length);
+            // Colour emoji without decoding each (see ColourAdvances); a
+            // look at the characters first, as finding the colour family
+            // loads a font.
+            const std::optional<double> emoji =
+                platform::ColourEmoji::mayAskForColour(piece) && platform::ColourEmoji::drawsInColour(run.format)
+                    ? platform::ColourAdvances::width(piece, font)
+                    : std::nullopt;
+            width += emoji ? *emoji : QFontMetricsF(font).horizontalAdvance(piece.toString());
         }
     }
     return width;

@@ -137,6 +137,10 @@ bool ColourEmoji::drawsInColour(const QTextCharFormat& format) {
     return !colour.isEmpty() && format.fontFamilies().toStringList().contains(colour);
 }
 
+bool ColourEmoji::mayAskForColour(QStringView text) {
+    return folivo::platform::mayAskForColour(text);
+}
+
 bool ColourEmoji::asksForColour(QStringView cluster) {
     const QList<uint> characters = cluster.toUcs4();
     if (characters.isEmpty() || characters.contains(0xFE0E)) return false;

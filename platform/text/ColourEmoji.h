@@ -47,6 +47,10 @@ public:
     // pieces this rule gives name it among their families.
     static bool drawsInColour(const QTextCharFormat& format);
 
+    // Whether the text holds a character by which a cluster may ask for
+    // colour (see asksForColour): a look at each character.
+    static bool mayAskForColour(QStringView text);
+
     // Whether the cluster asks to be shown as a colour emoji: it holds the
     // emoji variation selector, or starts with a character shown so by
     // default, and does not ask for text.

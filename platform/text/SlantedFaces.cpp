@@ -1,6 +1,7 @@
 // Faces for slanted letters that their own face lacks.
 #include "platform/text/SlantedFaces.h"
 
+#include "platform/text/ColourEmoji.h"
 #include "platform/text/GlyphCoverage.h"
 #include "platform/text/Utf16.h"
 
@@ -142,8 +143,18 @@ std::vector<SlantedFaces::Piece> SlantedFaces::pieces(QStringView text, const QT
     if (GlyphCoverage::plainAscii(text) || !slanted(format)) return found;
     Look& look = lookOf(format);
     GlyphCoverage& coverage = GlyphCoverage::shared();
-    if (look.font.font.style() == QFont::StyleNormal || coverage.covers(text, look.font.font, look.font.key))
-        return found;
+    if (look.font.font.style() == QFont::StyleNormal) return found;
+    // An emoji that ColourEmoji gives the colour family (the run's own
+    // families lack it) is drawn by that family, upright whatever the
+    // slant, and a layout found it drawn, that family being among Qt's
+    // fallbacks: it is not laid out to learn so, which decoded its picture
+    // and matched the fallback faces of the slant one by one.
+    const bool emoji = ColourEmoji::mayAskForColour(text);
+    const auto covered = [&](QStringView cluster) {
+        if (emoji && ColourEmoji::colouredFont(cluster.toString(), look.font.font)) return true;
+        return coverage.covers(cluster, look.font.font, look.font.key);
+    };
+    if (!emoji && coverage.covers(text, look.font.font, look.font.key)) return found;
     const auto change = [&](qsizetype from, qsizetype to) {
         const QStringView piece = text.mid(from, to - from);
         const auto letter = std::find_if(piece.begin(), piece.end(), [](QChar c) { return c.isLetter(); });
@@ -169,7 +180,7 @@ std::vector<SlantedFaces::Piece> SlantedFaces::pieces(QStringView text, const QT
     qsizetype start = 0;
     for (qsizetype end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
         const QStringView cluster = text.mid(start, end - start);
-        if (!coverage.covers(cluster, look.font.font, look.font.key)) {
+        if (!covered(cluster)) {
             if (from < 0) from = start;
             to = end;
         } else if (from >= 0 && hasLetterOrNumber(cluster)) {

@@ -6,6 +6,7 @@
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/ColourEmoji.h"
+#include "platform/text/GlyphCoverage.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/support/LargeMarkdown.h"
 
@@ -621,6 +622,36 @@ TEST(Builder, ColourEmojiEndAChunkAndTheTextStaysWhole) {
     EXPECT_EQ(starts, (std::vector<QString>{"Line 0", "Line 2", "Line 4", "Line 6", "Line 8"}));
     EXPECT_EQ(comparableRuns(chunks), comparableRuns(*one.attributedString));
     EXPECT_EQ(many.blockPositions, one.blockPositions);
+}
+
+// Emoji in italics are drawn in colour, as upright ones are, and the
+// letters beside them that the slanted face lacks are still drawn by a face
+// that has them: the emoji take no part in finding that face.
+TEST(Builder, SlantedEmojiAreInColourBesideLettersOfOtherFaces) {
+    if (platform::ColourEmoji::family().isEmpty()) GTEST_SKIP() << "no colour emoji family";
+    const std::string markdown =
+        "*\u041f\u0440\u0438\u0432\u0435\u0442 \U0001f600 \u0645\u0631\u062d\u0628\u0627 \U0001f389\u2705 "
+        "\U0001f469\u200d\U0001f4bb caf\u00e9*\n\n| *a* |\n|---|\n| *\U0001f600 \u00e9* |\n";
+    const auto built = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                                      ImageLoadingPolicy::ask, Builder::Environment::current());
+    platform::GlyphCoverage& coverage = platform::GlyphCoverage::shared();
+    int emoji = 0;
+    for (const auto& [text, format] : comparableRuns(*built.attributedString)) {
+        if (text.trimmed().isEmpty() || text.contains(QChar(QChar::ObjectReplacementCharacter))) continue;
+        const bool coloured = platform::ColourEmoji::drawsInColour(format);
+        const bool pictures = platform::ColourEmoji::asksForColour(text);
+        EXPECT_EQ(coloured, pictures) << text.toStdString();
+        if (pictures) {
+            ++emoji;
+            continue;
+        }
+        // Every letter drawn: no empty box.
+        const QFont font = format.font();
+        EXPECT_TRUE(coverage.covers(text, font, platform::GlyphCoverage::keyOf(font))) << text.toStdString();
+    }
+    // 🎉✅ and the person at a laptop at least (😀 too where the text's own
+    // font lacks it).
+    EXPECT_GE(emoji, 2);
 }
 
 // A long text is written as chunks cut between blocks and, with highlighting
