@@ -96,8 +96,10 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
         QString text;
     };
     std::vector<Cluster> clusters;
-    // Measured as the layout will measure: the document has no paint device.
-    platform::GlyphCoverage coverage(nullptr);
+    // Measured as the layout will measure: the document has no paint device,
+    // nor has the process's coverage, which has judged the characters of the
+    // faces given before.
+    platform::GlyphCoverage& coverage = platform::GlyphCoverage::shared();
     platform::GlyphCoverage::forEachRunBeyondAscii(document, [&](const platform::GlyphCoverage::Run& run) {
         const QString fontKey = platform::GlyphCoverage::keyOf(run.font);
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
