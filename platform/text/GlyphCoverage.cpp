@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <numeric>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -43,34 +45,27 @@ int GlyphCoverage::familyOf(char32_t c, const QFont& font, std::map<char32_t, in
 }
 
 std::vector<char32_t> GlyphCoverage::unjudged(QStringView text, const std::map<char32_t, int>& known) {
-    std::vector<char32_t> characters;
+    // Kept once each as met: a long run repeats a few characters.
+    std::set<char32_t> characters;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char32_t c = codePointAt(text, i);
-        if (!drawsNothingOfItsOwn(c) && known.find(c) == known.end()) characters.push_back(c);
+        if (!drawsNothingOfItsOwn(c) && known.find(c) == known.end()) characters.insert(c);
     }
-    std::sort(characters.begin(), characters.end());
-    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
-    return characters;
+    return {characters.begin(), characters.end()};
 }
 
 void GlyphCoverage::judge(const std::vector<char32_t>& characters, const QFont& font, std::map<char32_t, int>& known,
                           std::unique_lock<std::mutex>& guard) {
     guard.unlock();
     std::vector<Drawn> found(characters.size());
-    std::vector<std::size_t> laidOut;
-    // A character the font's own face has is drawn by it: a look into the
-    // face's character map answers, where laying it out would load the
-    // fonts Qt falls back to. The face is made once for all of them.
-    const QRawFont own = QRawFont::fromFont(font);
-    const bool ownDraws = own.isValid() && !drawsBoxes(own);
-    const QString ownFamily = ownDraws ? own.familyName() : QString();
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        if (ownDraws && own.supportsCharacter(uint(characters[i])))
-            found[i].family = ownFamily;
-        else
-            laidOut.push_back(i);
-    }
-    if (!laidOut.empty()) drawnBy(characters, laidOut, font, found);
+    // Every one is laid out, those the font's first face has too (the layout
+    // takes them from it). Asking that face's character map instead made a
+    // raw font of the font, which has Qt load the font for text of no script
+    // of its own: a slanted or bold Hindi or Arabic run never needs that
+    // load, and it cost more than the layouts it spared.
+    std::vector<std::size_t> laidOut(characters.size());
+    std::iota(laidOut.begin(), laidOut.end(), std::size_t(0));
+    drawnBy(characters, laidOut, font, found);
     guard.lock();
     for (std::size_t i = 0; i < characters.size(); ++i) {
         int number = 0;

@@ -80,12 +80,17 @@ int ScriptFamilies::Characters::familyOf(char32_t c, const QFont& font, const QS
 }
 
 void ScriptFamilies::judgeLetters(QStringView text, Look& look) {
+    // Each new letter once: a long run repeats a few.
+    constexpr int listed = -2;
     std::vector<char32_t> letters;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char32_t c = codePointAt(text, i);
         if (c < 0x80) continue;
-        const Character& character = look.characters.of(c);
-        if (character.letter && character.family < 0) letters.push_back(c);
+        Character& character = look.characters.of(c);
+        if (character.letter && character.family == -1) {
+            character.family = listed;
+            letters.push_back(c);
+        }
     }
     GlyphCoverage& coverage = GlyphCoverage::shared();
     coverage.judge(QString::fromUcs4(letters.data(), qsizetype(letters.size())), look.font, look.key);

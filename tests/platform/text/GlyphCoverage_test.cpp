@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -64,18 +65,43 @@ std::vector<Judged> together(const QFont& font, bool byCovers) {
     return found;
 }
 
-TEST(GlyphCoverageTest, CharactersJudgedTogetherFallToTheFamiliesTheyFallToAlone) {
+std::vector<QFont> fonts() {
     QFont italic = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     italic.setItalic(true);
     QFont serif(QStringLiteral("serif"));
     serif.setBold(true);
     QFont listed;
     listed.setFamilies({QStringLiteral("No Such Family"), QStringLiteral("monospace")});
-    for (const QFont& font : {QFontDatabase::systemFont(QFontDatabase::GeneralFont), italic, serif, listed}) {
+    return {QFontDatabase::systemFont(QFontDatabase::GeneralFont), italic, serif, listed};
+}
+
+TEST(GlyphCoverageTest, CharactersJudgedTogetherFallToTheFamiliesTheyFallToAlone) {
+    for (const QFont& font : fonts()) {
         SCOPED_TRACE(GlyphCoverage::keyOf(font).toStdString());
         const std::vector<Judged> alone = eachAlone(font);
         EXPECT_EQ(together(font, false), alone);
         EXPECT_EQ(together(font, true), alone);
+    }
+}
+
+// A character the font's first face has is drawn in that face, whatever
+// the script of the letters about it.
+TEST(GlyphCoverageTest, ACharacterTheFontsOwnFaceHasIsDrawnInIt) {
+    const QString text = mixed + QStringLiteral("àçøßœŁğ€©°±×÷");
+    for (const QFont& font : fonts()) {
+        SCOPED_TRACE(GlyphCoverage::keyOf(font).toStdString());
+        const QRawFont own = QRawFont::fromFont(font);
+        ASSERT_TRUE(own.isValid());
+        GlyphCoverage coverage;
+        const QString key = GlyphCoverage::keyOf(font);
+        coverage.judge(text, font, key);
+        int had = 0;
+        for (const uint c : text.toUcs4()) {
+            if (!own.supportsCharacter(c)) continue;
+            ++had;
+            EXPECT_EQ(coverage.familyName(coverage.familyOf(c, font, key)), own.familyName()) << "U+" << std::hex << c;
+        }
+        EXPECT_GT(had, 0);
     }
 }
 
