@@ -7,10 +7,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <cstddef>
 #include <utility>
 #include <vector>
 
