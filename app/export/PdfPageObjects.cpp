@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace folivo {
@@ -63,7 +64,7 @@ Line lineOf(const QString& text, const QFont& font, QPaintDevice* device) {
 // Multilingual Plane have no place in its text layer, emoji are drawn by
 // colour fonts it leaves blank, and a character no font has is drawn as an
 // empty box it cannot name.
-bool needsObject(const QString& cluster, const QFont& font, const QString& fontKey, platform::GlyphCoverage& coverage) {
+bool needsObject(QStringView cluster, const QFont& font, const QString& fontKey, platform::GlyphCoverage& coverage) {
     if (cluster.size() > kMaxClusterLength) return false;
     const QList<uint> characters = cluster.toUcs4();
     for (const char32_t c : characters) {
@@ -96,17 +97,27 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
         QString text;
     };
     std::vector<Cluster> clusters;
-    // Measured as the layout will measure: the document has no paint device.
-    platform::GlyphCoverage coverage(nullptr);
+    // Measured as the layout will measure: the document has no paint device,
+    // nor has the process's coverage, which has judged the characters of the
+    // faces given before.
+    platform::GlyphCoverage& coverage = platform::GlyphCoverage::shared();
+    // By the index of a run's format, its font's key: the document's runs
+    // share a few formats, and the key costs as much as judging a run whose
+    // characters are known.
+    std::map<int, QString> fontKeys;
     platform::GlyphCoverage::forEachRunBeyondAscii(document, [&](const platform::GlyphCoverage::Run& run) {
-        const QString fontKey = platform::GlyphCoverage::keyOf(run.font);
+        auto key = fontKeys.find(run.fragment.charFormatIndex());
+        if (key == fontKeys.end())
+            key = fontKeys.emplace(run.fragment.charFormatIndex(), platform::GlyphCoverage::keyOf(run.font)).first;
+        const QString& fontKey = key->second;
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
         qsizetype start = 0;
         for (qsizetype end = finder.toNextBoundary(); end > start && clusters.size() < kMaxClusters;
              start = end, end = finder.toNextBoundary()) {
-            const QString cluster = run.text.mid(start, end - start);
+            const QStringView cluster = QStringView(run.text).mid(start, end - start);
             if (needsObject(cluster, run.font, fontKey, coverage))
-                clusters.push_back({run.fragment.position() + int(start), int(end - start), run.format, cluster});
+                clusters.push_back(
+                    {run.fragment.position() + int(start), int(end - start), run.format, cluster.toString()});
         }
         return clusters.size() < kMaxClusters;
     });

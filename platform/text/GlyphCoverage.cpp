@@ -13,6 +13,11 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstddef>
+#include <map>
+#include <numeric>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace folivo::platform {
@@ -35,42 +40,96 @@ bool drawsNothingOfItsOwn(char32_t c) {
 int GlyphCoverage::familyOf(char32_t c, const QFont& font, std::map<char32_t, int>& known,
                             std::unique_lock<std::mutex>& guard) {
     if (const auto found = known.find(c); found != known.end()) return found->second;
-    guard.unlock();
-    QString family;
-    bool drawn = true;
-    // A character the font's own face has is drawn by it: a look into the
-    // face's character map answers, where laying it out would load the
-    // fonts Qt falls back to.
-    if (const QRawFont own = QRawFont::fromFont(font);
-        own.isValid() && !drawsBoxes(own) && own.supportsCharacter(uint(c))) {
-        family = own.familyName();
-    } else {
-        drawn = drawnBy(c, font, family);
-    }
-    guard.lock();
-    int number = 0;
-    if (drawn && family.isEmpty()) {
-        // Boxes: a glyph, as the layout counts them, but of no family.
-        number = boxes;
-    } else if (drawn) {
-        const auto named = std::find(families_.begin(), families_.end(), family);
-        number = int(named - families_.begin()) + 1;
-        if (named == families_.end()) families_.push_back(family);
-    }
-    return known.emplace(c, number).first->second;
+    judge({c}, font, known, guard);
+    return known.find(c)->second;
 }
 
-bool GlyphCoverage::drawnBy(char32_t c, const QFont& font, QString& family) const {
-    QTextLayout layout(QString::fromUcs4(&c, 1), font, device_);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    bool drawn = true;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        for (const quint32 glyph : run.glyphIndexes()) drawn = drawn && glyph != 0;
-        if (family.isEmpty() && !drawsBoxes(run.rawFont())) family = run.rawFont().familyName();
+std::vector<char32_t> GlyphCoverage::unjudged(QStringView text, const std::map<char32_t, int>& known) {
+    // Kept once each as met: a long run repeats a few characters.
+    std::set<char32_t> characters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = codePointAt(text, i);
+        if (!drawsNothingOfItsOwn(c) && known.find(c) == known.end()) characters.insert(c);
     }
-    return drawn;
+    return {characters.begin(), characters.end()};
+}
+
+void GlyphCoverage::judge(const std::vector<char32_t>& characters, const QFont& font, std::map<char32_t, int>& known,
+                          std::unique_lock<std::mutex>& guard) {
+    guard.unlock();
+    std::vector<Drawn> found(characters.size());
+    // Every one is laid out, those the font's first face has too (the layout
+    // takes them from it). Asking that face's character map instead made a
+    // raw font of the font, which has Qt load the font for text of no script
+    // of its own: a slanted or bold Hindi or Arabic run never needs that
+    // load, and it cost more than the layouts it spared.
+    std::vector<std::size_t> laidOut(characters.size());
+    std::iota(laidOut.begin(), laidOut.end(), std::size_t(0));
+    drawnBy(characters, laidOut, font, found);
+    guard.lock();
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        int number = 0;
+        if (found[i].drawn && found[i].family.isEmpty()) {
+            // Boxes: a glyph, as the layout counts them, but of no family.
+            number = boxes;
+        } else if (found[i].drawn) {
+            const auto named = std::find(families_.begin(), families_.end(), found[i].family);
+            number = int(named - families_.begin()) + 1;
+            if (named == families_.end()) families_.push_back(found[i].family);
+        }
+        known.emplace(characters[i], number);
+    }
+}
+
+void GlyphCoverage::drawnBy(const std::vector<char32_t>& characters, const std::vector<std::size_t>& at,
+                            const QFont& font, std::vector<Drawn>& found) const {
+    // Qt takes the fonts it falls back to by the script of the stretch of
+    // text a character is in, and gives a character of no script of its own
+    // (a sign, a digit of another system) the script of the letters about
+    // it. So such a character is laid out alone, and the others with those
+    // of their script only, a blank between any two so that none is shaped
+    // with its neighbour: each falls to the family it falls to alone. A few
+    // dozen to a layout keep finding each one's glyphs cheap.
+    constexpr std::size_t mostTogether = 64;
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<int, std::size_t> open;
+    for (const std::size_t i : at) {
+        const int script = int(QChar::script(characters[i]));
+        if (script <= int(QChar::Script_Common)) {
+            groups.push_back({i});
+            continue;
+        }
+        const auto [group, made] = open.try_emplace(script, groups.size());
+        if (made || groups[group->second].size() == mostTogether) {
+            group->second = groups.size();
+            groups.emplace_back();
+        }
+        groups[group->second].push_back(i);
+    }
+    for (const std::vector<std::size_t>& group : groups) {
+        QString text;
+        std::vector<std::pair<int, int>> where;
+        where.reserve(group.size());
+        for (const std::size_t i : group) {
+            if (!text.isEmpty()) text += u' ';
+            const int from = int(text.size());
+            text += QString::fromUcs4(&characters[i], 1);
+            where.emplace_back(from, int(text.size()) - from);
+        }
+        QTextLayout layout(text, font, device_);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            Drawn& drawn = found[group[k]];
+            const QList<QGlyphRun> runs =
+                group.size() == 1 ? layout.glyphRuns() : layout.glyphRuns(where[k].first, where[k].second);
+            for (const QGlyphRun& run : runs) {
+                for (const quint32 glyph : run.glyphIndexes()) drawn.drawn = drawn.drawn && glyph != 0;
+                if (drawn.family.isEmpty() && !drawsBoxes(run.rawFont())) drawn.family = run.rawFont().familyName();
+            }
+        }
+    }
 }
 
 std::map<char32_t, int>& GlyphCoverage::knownOf(const QString& fontKey) {
@@ -103,10 +162,25 @@ bool GlyphCoverage::covers(QStringView characters, const QFont& font, const QStr
     std::unique_lock<std::mutex> guard(lock_);
     std::map<char32_t, int>& known = knownOf(fontKey);
     for (qsizetype i = 0; i < characters.size(); ++i) {
+        const qsizetype start = i;
         const char32_t c = codePointAt(characters, i);
-        if (!drawsNothingOfItsOwn(c) && familyOf(c, font, known, guard) == 0) return false;
+        if (drawsNothingOfItsOwn(c)) continue;
+        auto found = known.find(c);
+        if (found == known.end()) {
+            // The rest of the text is judged with it, laid out together.
+            judge(unjudged(characters.mid(start), known), font, known, guard);
+            found = known.find(c);
+        }
+        if (found->second == 0) return false;
     }
     return true;
+}
+
+void GlyphCoverage::judge(QStringView text, const QFont& font, const QString& fontKey) {
+    std::unique_lock<std::mutex> guard(lock_);
+    std::map<char32_t, int>& known = knownOf(fontKey);
+    const std::vector<char32_t> characters = unjudged(text, known);
+    if (!characters.empty()) judge(characters, font, known, guard);
 }
 
 int GlyphCoverage::familyOf(char32_t c, const QFont& font, const QString& fontKey) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -49,6 +50,10 @@ public:
     // font that falls to that family; 0 when no font draws it, or when it
     // draws nothing of its own (a mark, a blank, a control), or is ASCII.
     int familyOf(char32_t c, const QFont& font, const QString& fontKey);
+    // Judges now every character of the text not yet judged with the font,
+    // those of one script laid out together (where asking of each lays each
+    // out alone): what is found of each is what asking of it alone finds.
+    void judge(QStringView text, const QFont& font, const QString& fontKey);
     // The family a number of familyOf's names; empty for 0.
     QString familyName(int family);
 
@@ -85,10 +90,23 @@ private:
     // outside the lock); `known` holds the font's characters judged so far.
     // The lock is held on entry and on return.
     int familyOf(char32_t c, const QFont& font, std::map<char32_t, int>& known, std::unique_lock<std::mutex>& guard);
+    // Judges the characters (none of them in `known`, none twice) outside
+    // the lock, as familyOf does; the lock is held on entry and on return.
+    void judge(const std::vector<char32_t>& characters, const QFont& font, std::map<char32_t, int>& known,
+               std::unique_lock<std::mutex>& guard);
+    // The characters of the text that draw something of their own and that
+    // `known` lacks, each once.
+    static std::vector<char32_t> unjudged(QStringView text, const std::map<char32_t, int>& known);
     std::map<char32_t, int>& knownOf(const QString& fontKey);
-    // Whether Qt's layout draws the character with real glyphs, and the
-    // family it takes them from.
-    bool drawnBy(char32_t c, const QFont& font, QString& family) const;
+    // What Qt's layout does with a character: whether it draws it with real
+    // glyphs, and the family it takes them from.
+    struct Drawn {
+        bool drawn = true;
+        QString family;
+    };
+    // The same for characters `at` of `characters`, laid out together.
+    void drawnBy(const std::vector<char32_t>& characters, const std::vector<std::size_t>& at, const QFont& font,
+                 std::vector<Drawn>& found) const;
 
     // What `known` holds for a character drawn as boxes: drawn, as the
     // layout counts glyphs, but by no family.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace folivo::platform {
 
@@ -76,6 +77,26 @@ int ScriptFamilies::Characters::familyOf(char32_t c, const QFont& font, const QS
     Character& character = of(c);
     if (character.family < 0) character.family = GlyphCoverage::shared().familyOf(c, font, key);
     return character.family;
+}
+
+void ScriptFamilies::judgeLetters(QStringView text, Look& look) {
+    // Each new letter once: a long run repeats a few.
+    constexpr int listed = -2;
+    std::vector<char32_t> letters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = codePointAt(text, i);
+        if (c < 0x80) continue;
+        Character& character = look.characters.of(c);
+        if (character.letter && character.family == -1) {
+            character.family = listed;
+            letters.push_back(c);
+        }
+    }
+    GlyphCoverage& coverage = GlyphCoverage::shared();
+    coverage.judge(QString::fromUcs4(letters.data(), qsizetype(letters.size())), look.font, look.key);
+    // Each is known now, so that the run's next new letter is not a reason
+    // to read the rest of it again.
+    for (const char32_t c : letters) look.characters.familyOf(c, look.font, look.key);
 }
 
 bool ScriptFamilies::drawsWhole(QStringView piece, Look& look, Drawn& drawn) {
@@ -176,7 +197,8 @@ std::vector<ScriptFamilies::Piece> ScriptFamilies::pieces(QStringView text, cons
         }
         to = i + 1;
         if (!character) continue;
-        if (character->family < 0) character->family = GlyphCoverage::shared().familyOf(c, look.font, look.key);
+        // Its new letters are judged together (this one among them).
+        if (character->family < 0) judgeLetters(text.mid(start), look);
         const int family = character->family;
         if (family != 0 && std::find(seen.begin(), seen.end(), family) == seen.end()) seen.push_back(family);
     }

@@ -124,6 +124,9 @@ private:
     // The families that draw every letter of the piece in one family,
     // given the families its letters fall to; none when no family does.
     std::optional<Drawn> familiesFor(QStringView piece, Look& look, const std::vector<int>& seen);
+    // Has the text's letters beyond ASCII that the look has not asked about
+    // judged together (GlyphCoverage::judge), and notes their families.
+    static void judgeLetters(QStringView text, Look& look);
     // Whether the families draw every letter of the piece that the look's
     // own fonts draw, all in one family.
     static bool drawsWhole(QStringView piece, Look& look, Drawn& drawn);
