@@ -469,6 +469,9 @@ struct Shape {
     // Whether the words of some language hold or pair the other reading's
     // letter so.
     bool otherPaired = false;
+    // An apostrophe that opens a word of letters, no quote's partner after
+    // it, where the other reading has a letter.
+    bool opensWord = false;
 };
 
 Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset) {
@@ -478,7 +481,10 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
     if (c == kApostrophe) {
         const auto [start, end] = wordAround(text, at);
         shape.kind = Shape::Kind::apostrophe;
-        shape.languages = wordWithApostrophe(smallWord(text.substr(start, end - start)));
+        const std::u16string_view word = text.substr(start, end - start);
+        shape.languages = wordWithApostrophe(smallWord(word));
+        shape.opensWord = at == start && at + 1 < end && u_isalpha(text[at + 1]) && latinLetter(other) &&
+                          word.find_first_of(u"\u2019'", 1) == std::u16string_view::npos;
         return shape;
     }
     const bool mark = (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
@@ -573,7 +579,9 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
 // another script beside a Latin letter ("Bjِrn", "اتmerci"), a capital inside
 // a word of small letters ("ÇÊmerciÊÈ", "SevillaÑC"), a letter the language
 // does not write against one it does ("gęm" for Welsh "gêm") or joining two
-// words that the other reading's dash parts ("noonóbring"); 1 where the
+// words that the other reading's dash parts ("noonóbring"), or an
+// apostrophe opening a word no language elides so where the other reading
+// has a letter ("’htu" of Estonian "Õhtu"; "’til" is English); 1 where the
 // language writes the letter and its words hold it so, a common word of it
 // or letters its words are made of ("reunión", "información"), and for an
 // apostrophe in a common word ("ma’am"); else 0, as for signs, which every
@@ -592,7 +600,7 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         case Shape::Kind::other:
             return {};
         case Shape::Kind::apostrophe:
-            return {ofLanguage(shape.languages) ? 1 : 0};
+            return {ofLanguage(shape.languages) ? 1 : shape.opensWord && shape.languages == 0 ? -1 : 0};
         case Shape::Kind::stranger:
             return {shape.besideLatin || (told && shape.alone) ? -1 : 0};
         case Shape::Kind::latin:

@@ -534,6 +534,12 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"macintosh", "# Tickets cost £12—children free."},
         {"macintosh", "# Die Miete—850 €—ist am Ersten fällig."},
         {"macintosh", "# Químic"},
+        // Windows-1252's capital that Mac OS Roman reads as the apostrophe,
+        // opening a word that no language elides so; and one that English
+        // does elide so.
+        {"windows-1252", "# Õun ja leib"},
+        {"windows-1252", "# Meeting with Õie tomorrow"},
+        {"macintosh", "# Open ’til late"},
         {"macintosh", "# Nota: oír"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
