@@ -469,6 +469,8 @@ struct Shape {
     // Whether the words of some language hold or pair the other reading's
     // letter so.
     bool otherPaired = false;
+    // Whether the words of some language hold the other reading's letter so.
+    bool otherHeld = false;
     // An apostrophe that opens a word of letters, no quote's partner after
     // it, where the other reading has a letter.
     bool opensWord = false;
@@ -617,6 +619,15 @@ Fit fitIn(const Shape& shape, std::size_t language) {
     // capitals, unless it is two so joined.
     const bool capitalised = shape.capitalised && !joined;
     const bool capitals = shape.capitals && !joined;
+    // A capital opening a word is a name's only where the other reading's
+    // small letter makes no word: where the words of some language hold
+    // that one so and not the capital in small, the word is the small one's
+    // ("ål" of Mac OS Roman, no Windows-1250 "Śl"; "ça", no "Ťa"). Where one
+    // language writes both letters, a name of it is as likely ("Žanr", no
+    // "éanr").
+    if (capitalised && u_isupper(shape.letter) && !shape.held && u_islower(shape.other) && latinLetter(shape.other) &&
+        shape.otherHeld && !oneLanguageWrites(shape.letter, shape.other))
+        return {-1, true, joined};
     const auto writes = [&](char16_t x) {
         return latinLetter(x) &&
                (x < 0x80 || kLanguages[language].letters.find(char16_t(u_tolower(x))) != std::u16string_view::npos);
@@ -839,6 +850,8 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
         auto& [shapeA, shapeB] = shapes.back();
         shapeA.otherPaired = shapeB.held || shapeB.paired;
         shapeB.otherPaired = shapeA.held || shapeA.paired;
+        shapeA.otherHeld = shapeB.held;
+        shapeB.otherHeld = shapeA.held;
     }
     for (const std::size_t language : languages) {
         Said one;

@@ -540,6 +540,12 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"windows-1252", "# Õun ja leib"},
         {"windows-1252", "# Meeting with Õie tomorrow"},
         {"macintosh", "# Open ’til late"},
+        // Mac OS Roman's small letter opening a word, where Windows-1250
+        // reads a capital that makes a name of nothing; and a capital of a
+        // language that writes the other reading's letter too.
+        {"macintosh", "# Fiske: ål"},
+        {"macintosh", "# Mangler 2 år"},
+        {"windows-1252", "# Meeting with Žiga"},
         {"macintosh", "# Nota: oír"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
