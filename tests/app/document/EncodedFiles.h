@@ -546,6 +546,12 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"macintosh", "# Fiske: ål"},
         {"macintosh", "# Mangler 2 år"},
         {"windows-1252", "# Meeting with Žiga"},
+        // Windows-1252's sign of negation before what it negates, which the
+        // Central European code pages read as "Ź"; and a word of theirs that
+        // opens with that letter.
+        {"windows-1252", "# ¬(p and q)"},
+        {"windows-1252", "# Logik\n\np und ¬q"},
+        {central, "# Źródło wody"},
         {"macintosh", "# Nota: oír"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
