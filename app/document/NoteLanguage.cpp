@@ -547,8 +547,9 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
         std::size_t left = 0, right = 0;
         while (left < kLongestWord && at > left && inPiece(at - left - 1)) ++left;
         while (right < kLongestWord && at + 1 + right < text.size() && inPiece(at + 1 + right)) ++right;
-        shape.longLeft = left >= 3;
-        shape.longRight = right >= 3;
+        // A piece the text begins or ends in may be cut short.
+        shape.longLeft = left >= 3 || left == at;
+        shape.longRight = right >= 3 || at + 1 + right == text.size();
         if (left == 2) shape.leftLanguages = languagesWriting(smallWord(text.substr(at - 2, 2)));
         if (right == 2) shape.rightLanguages = languagesWriting(smallWord(text.substr(at + 1, 2)));
     }
@@ -778,17 +779,17 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
 // tells a language.
 constexpr std::size_t kTellingWords = 2, kNearlyAsMany = 2, kMostWeighed = 16, kShortestTellingWord = 3;
 
-// What the words of the line of two readings from `from` to `to` tell of
-// them, at the places `contested` where they differ (see wordsVerdict).
-WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
-                         std::string_view charsetB, std::size_t from, std::size_t to,
-                         std::span<const std::size_t> contested) {
-    // The languages of the line's other words, where the readings do not
-    // differ; of the words in question, each stretch of them counts once,
-    // read either way, and only words of three letters or more: a short
-    // word tells no language of itself ("oí" is Spanish and "o’" English of
-    // one byte; "più" is Italian). A word the text ends in may be cut short.
-    std::array<std::size_t, kLanguageCount> counts{};
+using WordCounts = std::array<std::size_t, kLanguageCount>;
+
+// The common words of each language from `from` to `to` in two readings
+// that differ at the places `contested`: the words where the readings do
+// not differ; of the words in question, each stretch of them counts once,
+// read either way, and only words of three letters or more: a short word
+// tells no language of itself ("oí" is Spanish and "o’" English of one
+// byte; "più" is Italian). A word the text ends in may be cut short.
+WordCounts commonWords(std::u16string_view a, std::u16string_view b, std::size_t from, std::size_t to,
+                       std::span<const std::size_t> contested) {
+    WordCounts counts{};
     const std::size_t size = std::min(a.size(), b.size());
     const auto touches = [&](std::size_t start, std::size_t end) {
         const auto at = std::lower_bound(contested.begin(), contested.end(), start == 0 ? 0 : start - 1);
@@ -824,6 +825,24 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
         }
         k = end;
     }
+    return counts;
+}
+
+// What the words of the line of two readings from `from` to `to` tell of
+// them, at the places `contested` where they differ (see wordsVerdict);
+// where the line's own words are too few to tell, those of the whole note,
+// which differs at the places `all`, tell its language (`noteCounts`, counted
+// once for the note when first asked).
+WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
+                         std::string_view charsetB, std::size_t from, std::size_t to,
+                         std::span<const std::size_t> contested, std::span<const std::size_t> all,
+                         std::optional<WordCounts>& noteCounts) {
+    WordCounts counts = commonWords(a, b, from, to, contested);
+    const bool ofNote = *std::max_element(counts.begin(), counts.end()) < kTellingWords;
+    if (ofNote) {
+        if (!noteCounts) noteCounts = commonWords(a, b, 0, std::min(a.size(), b.size()), all);
+        counts = *noteCounts;
+    }
     const std::size_t most = *std::max_element(counts.begin(), counts.end());
     // The line's language: of those whose common words it holds nearly as
     // many as the most, the one whose words and whose letters in one of the
@@ -832,8 +851,11 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
     // to tell, and then the letters tell only where the words they make are
     // words, and only against a sign.
     std::vector<std::size_t> languages;
+    // The note's words tell a line's language only where one language's
+    // words outnumber every other's by more than nearly as many.
     for (std::size_t k = 0; k < kLanguageCount; ++k)
         if (most >= kTellingWords && counts[k] != 0 && counts[k] + kNearlyAsMany >= most) languages.push_back(k);
+    if (ofNote && languages.size() > 1) languages.clear();
     if (languages.empty()) languages.push_back(kLanguageCount);
     struct Said {
         std::ptrdiff_t a = 0, b = 0, told = 0;
@@ -858,6 +880,15 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
         for (std::size_t place = 0; place < contested.size(); ++place) {
             const std::size_t k = contested[place];
             Fit fitA = fitIn(shapes[place].first, language), fitB = fitIn(shapes[place].second, language);
+            // On a line whose words are too few to tell, a letter of
+            // another script alone may be a sign of reckoning ("A = π r^2"),
+            // and a letter alone that is no word stays one as where no
+            // language is told.
+            for (auto [fit, shape] : {std::pair{&fitA, &shapes[place].first}, std::pair{&fitB, &shapes[place].second}}) {
+                if (!ofNote || language == kLanguageCount) continue;
+                if (shape->kind == Shape::Kind::stranger && !shape->besideLatin) fit->said = std::max(fit->said, 0);
+                fit->stray = fit->stray || fitIn(*shape, kLanguageCount).stray;
+            }
             // Where no language is told, the letters a language holds tell
             // only against what stands where no letter or sign does: not
             // against another letter, a sign in its place or an apostrophe,
@@ -938,7 +969,8 @@ WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std:
     }
     verdict.signsAlike = verdict.signsAlike && (placedA == 0 || placedA < placedB);
     // Line by line: a heading may be of another language than the line
-    // under it.
+    // under it; a line whose words are too few to tell is of the note's.
+    std::optional<WordCounts> noteCounts;
     for (std::size_t first = 0; first < contested.size();) {
         std::size_t from = contested[first], to = from;
         while (from > 0 && a[from - 1] != u'\n') --from;
@@ -946,7 +978,8 @@ WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std:
         std::size_t last = first;
         while (last < contested.size() && contested[last] < to) ++last;
         const WordsVerdict line =
-            lineVerdict(a, charsetA, b, charsetB, from, to, std::span(contested).subspan(first, last - first));
+            lineVerdict(a, charsetA, b, charsetB, from, to, std::span(contested).subspan(first, last - first),
+                        contested, noteCounts);
         verdict.fit += line.fit;
         verdict.unproven += line.unproven;
         first = last;

@@ -552,6 +552,12 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"windows-1252", "# ¬(p and q)"},
         {"windows-1252", "# Logik\n\np und ¬q"},
         {central, "# Źródło wody"},
+        // Icelandic's "Þ" on a line of too few words to tell, which
+        // Windows-1254 and Windows-1250 read as "Ş" and "Ţ": the note's
+        // other lines tell its language. A guard: a Swedish heading whose
+        // note holds as many common words of Polish ("i", "ta") keeps "å".
+        {"windows-1252", "# Muna kaupa egg, fara heim og borga\n\nÞak, te"},
+        {"windows-1252", "# Mål i år\n\nTa ut soporna"},
         {"macintosh", "# Nota: oír"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
