@@ -778,6 +778,10 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
 // weighed, at most; and the letters of the shortest word in question that
 // tells a language.
 constexpr std::size_t kTellingWords = 2, kNearlyAsMany = 2, kMostWeighed = 16, kShortestTellingWord = 3;
+// As many for the whole note, whose words tell a line's language only where
+// one language's are clearly the most; and the characters of a note whose
+// words are counted so, a short note's all.
+constexpr std::size_t kNoteNearlyAsMany = 1, kNoteCharacters = 1024;
 
 using WordCounts = std::array<std::size_t, kLanguageCount>;
 
@@ -840,7 +844,7 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
     WordCounts counts = commonWords(a, b, from, to, contested);
     const bool ofNote = *std::max_element(counts.begin(), counts.end()) < kTellingWords;
     if (ofNote) {
-        if (!noteCounts) noteCounts = commonWords(a, b, 0, std::min(a.size(), b.size()), all);
+        if (!noteCounts) noteCounts = commonWords(a, b, 0, std::min({a.size(), b.size(), kNoteCharacters}), all);
         counts = *noteCounts;
     }
     const std::size_t most = *std::max_element(counts.begin(), counts.end());
@@ -852,9 +856,10 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
     // words, and only against a sign.
     std::vector<std::size_t> languages;
     // The note's words tell a line's language only where one language's
-    // words outnumber every other's by more than nearly as many.
+    // words outnumber every other's by more than one.
+    const std::size_t nearly = ofNote ? kNoteNearlyAsMany : kNearlyAsMany;
     for (std::size_t k = 0; k < kLanguageCount; ++k)
-        if (most >= kTellingWords && counts[k] != 0 && counts[k] + kNearlyAsMany >= most) languages.push_back(k);
+        if (most >= kTellingWords && counts[k] != 0 && counts[k] + nearly >= most) languages.push_back(k);
     if (ofNote && languages.size() > 1) languages.clear();
     if (languages.empty()) languages.push_back(kLanguageCount);
     struct Said {
