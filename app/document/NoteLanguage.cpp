@@ -150,6 +150,11 @@ constexpr Language kLanguages[] = {
      "el la els les de del i a en que un una per amb no es és al com més però seu seva ja o aquest aquesta "
      "quan molt sense sobre també me fins hi ha on qui des tot tots jo tu ell ella nosaltres vosaltres ells "
      "elles meu meva això allò aquí així avui demà ahir què nota"},
+    // Scottish Gaelic
+    {Kind::neither, u"àèìòù",
+     "agus an am a air aig gu na ann is tha bha bidh mi thu e i sinn sibh iad seo sin ach no le do de bho ri mu "
+     "dè cha chan ciamar càite carson nuair ma madainn feasgar oidhche diugh màireach tapadh leat leibh latha "
+     "seachdain uair uairean"},
     // The languages of the other Latin code pages, and Finnish and Estonian,
     // whose words tell a note of theirs from a Western one.
     // Finnish

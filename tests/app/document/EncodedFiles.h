@@ -558,6 +558,10 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // note holds as many common words of Polish ("i", "ta") keeps "å".
         {"windows-1252", "# Muna kaupa egg, fara heim og borga\n\nÞak, te"},
         {"windows-1252", "# Mål i år\n\nTa ut soporna"},
+        // Scottish Gaelic's "ì" and "è", which Windows-1250 reads as "ě" and
+        // "č"; an Irish name in Mac OS Roman keeps its "Ú".
+        {western, "# Tha an t-sìde brèagha"},
+        {"macintosh", "# Glaoigh ar Úna"},
         {"macintosh", "# Nota: oír"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
