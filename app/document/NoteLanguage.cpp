@@ -674,6 +674,25 @@ bool trailsOffWord(std::u16string_view text, std::size_t at) {
     return end == at && languagesWriting(smallWord(text.substr(start, end - start))) != 0;
 }
 
+// Whether a line holds "»" on both sides of words, as Swedish and Finnish
+// quote: one after a blank or the line's start and before a letter, another
+// after it, after no blank or digit, and before a blank, punctuation or the
+// line's end.
+bool swedishQuotes(std::u16string_view line) {
+    bool opens = false, closes = false;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (line[k] != 0xBB) continue;
+        const char16_t before = k == 0 ? u' ' : line[k - 1], after = k + 1 == line.size() ? u' ' : line[k + 1];
+        const bool blankBefore = before == u' ' || before == 0xA0;
+        const bool blankAfter = after == u' ' || after == 0xA0 || (after < 0x80 && u_ispunct(after));
+        if (blankBefore && u_isalpha(after))
+            opens = true;
+        else if (blankAfter && !blankBefore && !(before >= u'0' && before <= u'9'))
+            closes = closes || opens;
+    }
+    return opens && closes;
+}
+
 // Whether the sign at `at` stands where texts write it: a dash between
 // blanks, words or numbers, or ending a line after a whole word; a quote
 // that opens a word or closes one; an ellipsis after a word or before a
@@ -728,12 +747,20 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
             return line.find_first_of(partners) != std::u16string_view::npos;
         };
         const bool paired =
-            c == 0xAB || c == 0xBB       ? has(c == 0xAB ? u"\u00BB" : u"\u00AB")
+            c == 0xAB ? has(u"\u00BB")
+            // Swedish and Finnish quote with "»" on both sides of the words
+            // ("»Kommer strax»"): one opens a word after a blank, the other
+            // closes one before a blank; not after numbers as the ordinal
+            // sign stands ("2ª e 4ª"), nor after words as Slovak's "ť"
+            // ("zavolať a poslať").
+            : c == 0xBB                  ? has(u"\u00AB") || swedishQuotes(line)
             : c == 0x2039 || c == 0x203A ? has(c == 0x2039 ? u"\u203A" : u"\u2039")
             : c == 0x201C || c == 0x201D || c == 0x201E
                 ? std::count_if(line.begin(), line.end(),
                                 [](char16_t x) { return x == 0x201C || x == 0x201D || x == 0x201E; }) >= 2
-                : has(c == 0x201A ? u"\u2018\u2019" : c == 0x2018 ? u"\u2019\u201A" : u"\u2018\u201A");
+                : has(c == 0x201A   ? u"\u2018\u2019"
+                      : c == 0x2018 ? u"\u2019\u201A"
+                                    : u"\u2018\u201A");
         return paired && (word(after) || after == u'(' || word(before) || before == u')' || punctuation(before) ||
                           ((c == 0xAB || c == 0xBB) && (word(get(left)) || word(get(right)))));
     }
@@ -894,7 +921,8 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
             // another script alone may be a sign of reckoning ("A = π r^2"),
             // and a letter alone that is no word stays one as where no
             // language is told.
-            for (auto [fit, shape] : {std::pair{&fitA, &shapes[place].first}, std::pair{&fitB, &shapes[place].second}}) {
+            for (auto [fit, shape] :
+                 {std::pair{&fitA, &shapes[place].first}, std::pair{&fitB, &shapes[place].second}}) {
                 if (!ofNote || language == kLanguageCount) continue;
                 if (shape->kind == Shape::Kind::stranger && !shape->besideLatin) fit->said = std::max(fit->said, 0);
                 fit->stray = fit->stray || fitIn(*shape, kLanguageCount).stray;
@@ -987,9 +1015,8 @@ WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std:
         while (to < size && a[to] != u'\n') ++to;
         std::size_t last = first;
         while (last < contested.size() && contested[last] < to) ++last;
-        const WordsVerdict line =
-            lineVerdict(a, charsetA, b, charsetB, from, to, std::span(contested).subspan(first, last - first),
-                        contested, noteCounts);
+        const WordsVerdict line = lineVerdict(a, charsetA, b, charsetB, from, to,
+                                              std::span(contested).subspan(first, last - first), contested, noteCounts);
         verdict.fit += line.fit;
         verdict.unproven += line.unproven;
         first = last;

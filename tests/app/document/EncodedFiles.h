@@ -562,6 +562,10 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // "č"; an Irish name in Mac OS Roman keeps its "Ú".
         {western, "# Tha an t-sìde brèagha"},
         {"macintosh", "# Glaoigh ar Úna"},
+        // Swedish quotes, "»" on both sides, which Mac OS Roman reads as
+        // the ordinal sign; Portuguese ordinals in Mac OS Roman keep theirs.
+        {"windows-1252", "# Lappen\n\n»Kommer strax»"},
+        {"macintosh", "# Academia 2ª e 4ª"},
         {"macintosh", "# Nota: oír"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
