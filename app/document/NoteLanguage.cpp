@@ -920,10 +920,19 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
             // On a line whose words are too few to tell, a letter of
             // another script alone may be a sign of reckoning ("A = π r^2"),
             // and a letter alone that is no word stays one as where no
-            // language is told.
+            // language is told; so is a capital opening a word of fewer
+            // than three letters, which the note's language does not make a
+            // word of the line's ("10Êh" of a French "10 h"); what the
+            // language does not write still tells against it.
             for (auto [fit, shape] :
                  {std::pair{&fitA, &shapes[place].first}, std::pair{&fitB, &shapes[place].second}}) {
                 if (!ofNote || language == kLanguageCount) continue;
+                if (shape->kind == Shape::Kind::latin && shape->letters < 3 && u_isupper(shape->letter) &&
+                    !shape->capitals) {
+                    const Fit untold = fitIn(*shape, kLanguageCount);
+                    fit->said = std::min(fit->said, untold.said);
+                    fit->untold = fit->untold || untold.untold;
+                }
                 if (shape->kind == Shape::Kind::stranger && !shape->besideLatin) fit->said = std::max(fit->said, 0);
                 fit->stray = fit->stray || fitIn(*shape, kLanguageCount).stray;
             }

@@ -558,6 +558,9 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // note holds as many common words of Polish ("i", "ta") keeps "å".
         {"windows-1252", "# Muna kaupa egg, fara heim og borga\n\nÞak, te"},
         {"windows-1252", "# Mål i år\n\nTa ut soporna"},
+        // The note's language does not make a word of a capital that
+        // Windows-1252 reads for Mac OS Roman's no-break space in "10 h".
+        {"macintosh", "# Penser aux billets de train\n\nRendez-vous à 10\u00a0h"},
         // Scottish Gaelic's "ì" and "è", which Windows-1250 reads as "ě" and
         // "č"; an Irish name in Mac OS Roman keeps its "Ú".
         {western, "# Tha an t-sìde brèagha"},
