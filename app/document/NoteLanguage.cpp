@@ -150,6 +150,11 @@ constexpr Language kLanguages[] = {
      "el la els les de del i a en que un una per amb no es és al com més però seu seva ja o aquest aquesta "
      "quan molt sense sobre també me fins hi ha on qui des tot tots jo tu ell ella nosaltres vosaltres ells "
      "elles meu meva això allò aquí així avui demà ahir què nota"},
+    // Scottish Gaelic
+    {Kind::neither, u"àèìòù",
+     "agus an am a air aig gu na ann is tha bha bidh mi thu e i sinn sibh iad seo sin ach no le do de bho ri mu "
+     "dè cha chan ciamar càite carson nuair ma madainn feasgar oidhche diugh màireach tapadh leat leibh latha "
+     "seachdain uair uairean"},
     // The languages of the other Latin code pages, and Finnish and Estonian,
     // whose words tell a note of theirs from a Western one.
     // Finnish
@@ -469,6 +474,11 @@ struct Shape {
     // Whether the words of some language hold or pair the other reading's
     // letter so.
     bool otherPaired = false;
+    // Whether the words of some language hold the other reading's letter so.
+    bool otherHeld = false;
+    // An apostrophe that opens a word of letters, no quote's partner after
+    // it, where the other reading has a letter.
+    bool opensWord = false;
 };
 
 Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset) {
@@ -478,7 +488,10 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
     if (c == kApostrophe) {
         const auto [start, end] = wordAround(text, at);
         shape.kind = Shape::Kind::apostrophe;
-        shape.languages = wordWithApostrophe(smallWord(text.substr(start, end - start)));
+        const std::u16string_view word = text.substr(start, end - start);
+        shape.languages = wordWithApostrophe(smallWord(word));
+        shape.opensWord = at == start && at + 1 < end && u_isalpha(text[at + 1]) && latinLetter(other) &&
+                          word.find_first_of(u"\u2019'", 1) == std::u16string_view::npos;
         return shape;
     }
     const bool mark = (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
@@ -539,8 +552,9 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
         std::size_t left = 0, right = 0;
         while (left < kLongestWord && at > left && inPiece(at - left - 1)) ++left;
         while (right < kLongestWord && at + 1 + right < text.size() && inPiece(at + 1 + right)) ++right;
-        shape.longLeft = left >= 3;
-        shape.longRight = right >= 3;
+        // A piece the text begins or ends in may be cut short.
+        shape.longLeft = left >= 3 || left == at;
+        shape.longRight = right >= 3 || at + 1 + right == text.size();
         if (left == 2) shape.leftLanguages = languagesWriting(smallWord(text.substr(at - 2, 2)));
         if (right == 2) shape.rightLanguages = languagesWriting(smallWord(text.substr(at + 1, 2)));
     }
@@ -573,7 +587,9 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
 // another script beside a Latin letter ("Bjِrn", "اتmerci"), a capital inside
 // a word of small letters ("ÇÊmerciÊÈ", "SevillaÑC"), a letter the language
 // does not write against one it does ("gęm" for Welsh "gêm") or joining two
-// words that the other reading's dash parts ("noonóbring"); 1 where the
+// words that the other reading's dash parts ("noonóbring"), or an
+// apostrophe opening a word no language elides so where the other reading
+// has a letter ("’htu" of Estonian "Õhtu"; "’til" is English); 1 where the
 // language writes the letter and its words hold it so, a common word of it
 // or letters its words are made of ("reunión", "información"), and for an
 // apostrophe in a common word ("ma’am"); else 0, as for signs, which every
@@ -592,7 +608,7 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         case Shape::Kind::other:
             return {};
         case Shape::Kind::apostrophe:
-            return {ofLanguage(shape.languages) ? 1 : 0};
+            return {ofLanguage(shape.languages) ? 1 : shape.opensWord && shape.languages == 0 ? -1 : 0};
         case Shape::Kind::stranger:
             return {shape.besideLatin || (told && shape.alone) ? -1 : 0};
         case Shape::Kind::latin:
@@ -609,6 +625,15 @@ Fit fitIn(const Shape& shape, std::size_t language) {
     // capitals, unless it is two so joined.
     const bool capitalised = shape.capitalised && !joined;
     const bool capitals = shape.capitals && !joined;
+    // A capital opening a word is a name's only where the other reading's
+    // small letter makes no word: where the words of some language hold
+    // that one so and not the capital in small, the word is the small one's
+    // ("ål" of Mac OS Roman, no Windows-1250 "Śl"; "ça", no "Ťa"). Where one
+    // language writes both letters, a name of it is as likely ("Žanr", no
+    // "éanr").
+    if (capitalised && u_isupper(shape.letter) && !shape.held && u_islower(shape.other) && latinLetter(shape.other) &&
+        shape.otherHeld && !oneLanguageWrites(shape.letter, shape.other))
+        return {-1, true, joined};
     const auto writes = [&](char16_t x) {
         return latinLetter(x) &&
                (x < 0x80 || kLanguages[language].letters.find(char16_t(u_tolower(x))) != std::u16string_view::npos);
@@ -647,6 +672,25 @@ bool trailsOffWord(std::u16string_view text, std::size_t at) {
     if (at == 0 || !wordCharacter(text[at - 1])) return false;
     const auto [start, end] = wordAround(text, at - 1);
     return end == at && languagesWriting(smallWord(text.substr(start, end - start))) != 0;
+}
+
+// Whether a line holds "»" on both sides of words, as Swedish and Finnish
+// quote: one after a blank or the line's start and before a letter, another
+// after it, after no blank or digit, and before a blank, punctuation or the
+// line's end.
+bool swedishQuotes(std::u16string_view line) {
+    bool opens = false, closes = false;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (line[k] != 0xBB) continue;
+        const char16_t before = k == 0 ? u' ' : line[k - 1], after = k + 1 == line.size() ? u' ' : line[k + 1];
+        const bool blankBefore = before == u' ' || before == 0xA0;
+        const bool blankAfter = after == u' ' || after == 0xA0 || (after < 0x80 && u_ispunct(after));
+        if (blankBefore && u_isalpha(after))
+            opens = true;
+        else if (blankAfter && !blankBefore && !(before >= u'0' && before <= u'9'))
+            closes = closes || opens;
+    }
+    return opens && closes;
 }
 
 // Whether the sign at `at` stands where texts write it: a dash between
@@ -703,12 +747,20 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
             return line.find_first_of(partners) != std::u16string_view::npos;
         };
         const bool paired =
-            c == 0xAB || c == 0xBB       ? has(c == 0xAB ? u"\u00BB" : u"\u00AB")
+            c == 0xAB ? has(u"\u00BB")
+            // Swedish and Finnish quote with "»" on both sides of the words
+            // ("»Kommer strax»"): one opens a word after a blank, the other
+            // closes one before a blank; not after numbers as the ordinal
+            // sign stands ("2ª e 4ª"), nor after words as Slovak's "ť"
+            // ("zavolať a poslať").
+            : c == 0xBB                  ? has(u"\u00AB") || swedishQuotes(line)
             : c == 0x2039 || c == 0x203A ? has(c == 0x2039 ? u"\u203A" : u"\u2039")
             : c == 0x201C || c == 0x201D || c == 0x201E
                 ? std::count_if(line.begin(), line.end(),
                                 [](char16_t x) { return x == 0x201C || x == 0x201D || x == 0x201E; }) >= 2
-                : has(c == 0x201A ? u"\u2018\u2019" : c == 0x2018 ? u"\u2019\u201A" : u"\u2018\u201A");
+                : has(c == 0x201A   ? u"\u2018\u2019"
+                      : c == 0x2018 ? u"\u2019\u201A"
+                                    : u"\u2018\u201A");
         return paired && (word(after) || after == u'(' || word(before) || before == u')' || punctuation(before) ||
                           ((c == 0xAB || c == 0xBB) && (word(get(left)) || word(get(right)))));
     }
@@ -758,18 +810,22 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
 // weighed, at most; and the letters of the shortest word in question that
 // tells a language.
 constexpr std::size_t kTellingWords = 2, kNearlyAsMany = 2, kMostWeighed = 16, kShortestTellingWord = 3;
+// As many for the whole note, whose words tell a line's language only where
+// one language's are clearly the most; and the characters of a note whose
+// words are counted so, a short note's all.
+constexpr std::size_t kNoteNearlyAsMany = 1, kNoteCharacters = 1024;
 
-// What the words of the line of two readings from `from` to `to` tell of
-// them, at the places `contested` where they differ (see wordsVerdict).
-WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
-                         std::string_view charsetB, std::size_t from, std::size_t to,
-                         std::span<const std::size_t> contested) {
-    // The languages of the line's other words, where the readings do not
-    // differ; of the words in question, each stretch of them counts once,
-    // read either way, and only words of three letters or more: a short
-    // word tells no language of itself ("oí" is Spanish and "o’" English of
-    // one byte; "più" is Italian). A word the text ends in may be cut short.
-    std::array<std::size_t, kLanguageCount> counts{};
+using WordCounts = std::array<std::size_t, kLanguageCount>;
+
+// The common words of each language from `from` to `to` in two readings
+// that differ at the places `contested`: the words where the readings do
+// not differ; of the words in question, each stretch of them counts once,
+// read either way, and only words of three letters or more: a short word
+// tells no language of itself ("oí" is Spanish and "o’" English of one
+// byte; "più" is Italian). A word the text ends in may be cut short.
+WordCounts commonWords(std::u16string_view a, std::u16string_view b, std::size_t from, std::size_t to,
+                       std::span<const std::size_t> contested) {
+    WordCounts counts{};
     const std::size_t size = std::min(a.size(), b.size());
     const auto touches = [&](std::size_t start, std::size_t end) {
         const auto at = std::lower_bound(contested.begin(), contested.end(), start == 0 ? 0 : start - 1);
@@ -805,6 +861,24 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
         }
         k = end;
     }
+    return counts;
+}
+
+// What the words of the line of two readings from `from` to `to` tell of
+// them, at the places `contested` where they differ (see wordsVerdict);
+// where the line's own words are too few to tell, those of the whole note,
+// which differs at the places `all`, tell its language (`noteCounts`, counted
+// once for the note when first asked).
+WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
+                         std::string_view charsetB, std::size_t from, std::size_t to,
+                         std::span<const std::size_t> contested, std::span<const std::size_t> all,
+                         std::optional<WordCounts>& noteCounts) {
+    WordCounts counts = commonWords(a, b, from, to, contested);
+    const bool ofNote = *std::max_element(counts.begin(), counts.end()) < kTellingWords;
+    if (ofNote) {
+        if (!noteCounts) noteCounts = commonWords(a, b, 0, std::min({a.size(), b.size(), kNoteCharacters}), all);
+        counts = *noteCounts;
+    }
     const std::size_t most = *std::max_element(counts.begin(), counts.end());
     // The line's language: of those whose common words it holds nearly as
     // many as the most, the one whose words and whose letters in one of the
@@ -813,8 +887,12 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
     // to tell, and then the letters tell only where the words they make are
     // words, and only against a sign.
     std::vector<std::size_t> languages;
+    // The note's words tell a line's language only where one language's
+    // words outnumber every other's by more than one.
+    const std::size_t nearly = ofNote ? kNoteNearlyAsMany : kNearlyAsMany;
     for (std::size_t k = 0; k < kLanguageCount; ++k)
-        if (most >= kTellingWords && counts[k] != 0 && counts[k] + kNearlyAsMany >= most) languages.push_back(k);
+        if (most >= kTellingWords && counts[k] != 0 && counts[k] + nearly >= most) languages.push_back(k);
+    if (ofNote && languages.size() > 1) languages.clear();
     if (languages.empty()) languages.push_back(kLanguageCount);
     struct Said {
         std::ptrdiff_t a = 0, b = 0, told = 0;
@@ -831,12 +909,33 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
         auto& [shapeA, shapeB] = shapes.back();
         shapeA.otherPaired = shapeB.held || shapeB.paired;
         shapeB.otherPaired = shapeA.held || shapeA.paired;
+        shapeA.otherHeld = shapeB.held;
+        shapeB.otherHeld = shapeA.held;
     }
     for (const std::size_t language : languages) {
         Said one;
         for (std::size_t place = 0; place < contested.size(); ++place) {
             const std::size_t k = contested[place];
             Fit fitA = fitIn(shapes[place].first, language), fitB = fitIn(shapes[place].second, language);
+            // On a line whose words are too few to tell, a letter of
+            // another script alone may be a sign of reckoning ("A = π r^2"),
+            // and a letter alone that is no word stays one as where no
+            // language is told; so is a capital opening a word of fewer
+            // than three letters, which the note's language does not make a
+            // word of the line's ("10Êh" of a French "10 h"); what the
+            // language does not write still tells against it.
+            for (auto [fit, shape] :
+                 {std::pair{&fitA, &shapes[place].first}, std::pair{&fitB, &shapes[place].second}}) {
+                if (!ofNote || language == kLanguageCount) continue;
+                if (shape->kind == Shape::Kind::latin && shape->letters < 3 && u_isupper(shape->letter) &&
+                    !shape->capitals) {
+                    const Fit untold = fitIn(*shape, kLanguageCount);
+                    fit->said = std::min(fit->said, untold.said);
+                    fit->untold = fit->untold || untold.untold;
+                }
+                if (shape->kind == Shape::Kind::stranger && !shape->besideLatin) fit->said = std::max(fit->said, 0);
+                fit->stray = fit->stray || fitIn(*shape, kLanguageCount).stray;
+            }
             // Where no language is told, the letters a language holds tell
             // only against what stands where no letter or sign does: not
             // against another letter, a sign in its place or an apostrophe,
@@ -917,15 +1016,16 @@ WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std:
     }
     verdict.signsAlike = verdict.signsAlike && (placedA == 0 || placedA < placedB);
     // Line by line: a heading may be of another language than the line
-    // under it.
+    // under it; a line whose words are too few to tell is of the note's.
+    std::optional<WordCounts> noteCounts;
     for (std::size_t first = 0; first < contested.size();) {
         std::size_t from = contested[first], to = from;
         while (from > 0 && a[from - 1] != u'\n') --from;
         while (to < size && a[to] != u'\n') ++to;
         std::size_t last = first;
         while (last < contested.size() && contested[last] < to) ++last;
-        const WordsVerdict line =
-            lineVerdict(a, charsetA, b, charsetB, from, to, std::span(contested).subspan(first, last - first));
+        const WordsVerdict line = lineVerdict(a, charsetA, b, charsetB, from, to,
+                                              std::span(contested).subspan(first, last - first), contested, noteCounts);
         verdict.fit += line.fit;
         verdict.unproven += line.unproven;
         first = last;

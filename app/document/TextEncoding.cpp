@@ -649,6 +649,9 @@ std::uint8_t placesOf(UChar32 c) {
     if (c == 0xB7) return kTrailing | kByNeighbours;
     if (c == 0x5F3 || c == 0x5F4) return kByNeighbours;
     if (c == 0x200C || c == 0x200D) return kByNeighbours;
+    // Signs of logic and reckoning that stand before what they act on
+    // ("¬p", "¬(p and q)", "±x").
+    if (c == 0xAC || c == 0xB1 || c == 0x221A || c == 0x2212) return kLeading;
     // A dash between words parts them as a blank does ("Entry—£5").
     if (c == 0x2013 || c == 0x2014) return kBlankHere;
     switch (u_charType(c)) {
@@ -709,8 +712,9 @@ constexpr std::size_t kControlSigns = sampleBytes;
 // window draws without its letter and without a sign that one is missing),
 // and a joiner beside a letter of a script whose letters do not join. Words
 // hold apostrophes, dashes and the soft hyphen anywhere; quotes, brackets,
-// "¿" and "¡" before them; punctuation, "™", "®", daggers and superscripts
-// after them; "µ" and "°" directly before a letter; the middle dot between
+// "¿", "¡" and signs of logic and reckoning ("¬p") before them;
+// punctuation, "™", "®", daggers and superscripts after them; "µ" and "°"
+// directly before a letter; the middle dot between
 // two "l" ("col·lecció"), Hebrew's geresh and gershayim after a Hebrew
 // letter (not "BOD״", Windows-1255's reading of "BODØ"), and joiners between
 // Arabic letters (Persian writes "\u200C" inside words). Wherever they

@@ -534,6 +534,41 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"macintosh", "# Tickets cost £12—children free."},
         {"macintosh", "# Die Miete—850 €—ist am Ersten fällig."},
         {"macintosh", "# Químic"},
+        // Windows-1252's capital that Mac OS Roman reads as the apostrophe,
+        // opening a word that no language elides so; and one that English
+        // does elide so.
+        {"windows-1252", "# Õun ja leib"},
+        {"windows-1252", "# Meeting with Õie tomorrow"},
+        {"macintosh", "# Open ’til late"},
+        // Mac OS Roman's small letter opening a word, where Windows-1250
+        // reads a capital that makes a name of nothing; and a capital of a
+        // language that writes the other reading's letter too.
+        {"macintosh", "# Fiske: ål"},
+        {"macintosh", "# Mangler 2 år"},
+        {"windows-1252", "# Meeting with Žiga"},
+        // Windows-1252's sign of negation before what it negates, which the
+        // Central European code pages read as "Ź"; and a word of theirs that
+        // opens with that letter.
+        {"windows-1252", "# ¬(p and q)"},
+        {"windows-1252", "# Logik\n\np und ¬q"},
+        {central, "# Źródło wody"},
+        // Icelandic's "Þ" on a line of too few words to tell, which
+        // Windows-1254 and Windows-1250 read as "Ş" and "Ţ": the note's
+        // other lines tell its language. A guard: a Swedish heading whose
+        // note holds as many common words of Polish ("i", "ta") keeps "å".
+        {"windows-1252", "# Muna kaupa egg, fara heim og borga\n\nÞak, te"},
+        {"windows-1252", "# Mål i år\n\nTa ut soporna"},
+        // The note's language does not make a word of a capital that
+        // Windows-1252 reads for Mac OS Roman's no-break space in "10 h".
+        {"macintosh", "# Penser aux billets de train\n\nRendez-vous à 10\u00a0h"},
+        // Scottish Gaelic's "ì" and "è", which Windows-1250 reads as "ě" and
+        // "č"; an Irish name in Mac OS Roman keeps its "Ú".
+        {western, "# Tha an t-sìde brèagha"},
+        {"macintosh", "# Glaoigh ar Úna"},
+        // Swedish quotes, "»" on both sides, which Mac OS Roman reads as
+        // the ordinal sign; Portuguese ordinals in Mac OS Roman keep theirs.
+        {"windows-1252", "# Lappen\n\n»Kommer strax»"},
+        {"macintosh", "# Academia 2ª e 4ª"},
         {"macintosh", "# Nota: oír"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
