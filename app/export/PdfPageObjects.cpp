@@ -24,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace folivo {
 
@@ -51,6 +52,23 @@ struct Line {
     std::unique_ptr<QTextLayout> layout;
     QTextLine line;
 };
+
+// The glyph runs of a line in the order they stand on it: Qt hands a line's
+// runs out per font in an order that changes from one run of the program to
+// the next, and the PDF of one document would differ with it.
+QList<QGlyphRun> runsInPlace(const QTextLayout& layout) {
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const auto key = [](const QGlyphRun& run) {
+        const QList<QPointF> positions = run.positions();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QRawFont raw = run.rawFont();
+        return std::make_tuple(positions.isEmpty() ? 0.0 : positions.front().x(),
+                               positions.isEmpty() ? 0.0 : positions.front().y(), raw.familyName(), raw.styleName(),
+                               raw.pixelSize(), glyphs.isEmpty() ? 0u : glyphs.front());
+    };
+    std::stable_sort(runs.begin(), runs.end(), [&](const QGlyphRun& a, const QGlyphRun& b) { return key(a) < key(b); });
+    return runs;
+}
 
 Line lineOf(const QString& text, const QFont& font, QPaintDevice* device) {
     Line out{std::make_unique<QTextLayout>(text, font, device), {}};
@@ -166,7 +184,7 @@ const PdfPageObjects::Shape& PdfPageObjects::shape(QTextDocument* document, cons
     made->ascent = line.line.isValid() ? line.line.ascent() : 0;
     const double descent = line.line.isValid() ? line.line.descent() : 0;
     std::vector<QGlyphRun> colour;
-    for (const QGlyphRun& run : line.layout->glyphRuns()) {
+    for (const QGlyphRun& run : runsInPlace(*line.layout)) {
         const QRawFont raw = run.rawFont();
         made->fontSize = std::max(made->fontSize, raw.pixelSize());
         if (isColourFont(raw)) {
