@@ -197,9 +197,11 @@ TEST_F(Windows, OpensTextFilesOfEveryEncodingWithTheirWords) {
         const platform::ChunkedDocument& shown = screen->textView()->textView()->document();
         const QString text = shown.plainText(0, shown.characterCount());
         EXPECT_TRUE(text.contains(heading)) << text.left(200).toStdString();
-        // Where the whole text is known, each paragraph under the heading.
-        for (const QString& line : QString::fromStdString(file.text).split(u'\n', Qt::SkipEmptyParts))
+        // Where the whole text is known, each paragraph under the heading
+        // (the shown plain text gives a no-break space as a space).
+        for (QString line : QString::fromStdString(file.text).split(u'\n', Qt::SkipEmptyParts))
             if (!line.startsWith(u'#')) {
+                line.replace(QChar::Nbsp, u' ');
                 EXPECT_TRUE(text.contains(line)) << line.toStdString();
             }
         EXPECT_EQ(testing::wordOfTwoScripts(text.toStdString()), "") << text.left(200).toStdString();
