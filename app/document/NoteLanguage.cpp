@@ -927,14 +927,14 @@ WordsVerdict lineVerdict(std::u16string_view a, std::string_view charsetA, std::
             for (auto [fit, shape] :
                  {std::pair{&fitA, &shapes[place].first}, std::pair{&fitB, &shapes[place].second}}) {
                 if (!ofNote || language == kLanguageCount) continue;
+                const Fit untold = fitIn(*shape, kLanguageCount);
                 if (shape->kind == Shape::Kind::latin && shape->letters < 3 && u_isupper(shape->letter) &&
                     !shape->capitals) {
-                    const Fit untold = fitIn(*shape, kLanguageCount);
                     fit->said = std::min(fit->said, untold.said);
                     fit->untold = fit->untold || untold.untold;
                 }
                 if (shape->kind == Shape::Kind::stranger && !shape->besideLatin) fit->said = std::max(fit->said, 0);
-                fit->stray = fit->stray || fitIn(*shape, kLanguageCount).stray;
+                fit->stray = fit->stray || untold.stray;
             }
             // Where no language is told, the letters a language holds tell
             // only against what stands where no letter or sign does: not
