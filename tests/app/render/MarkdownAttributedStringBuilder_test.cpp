@@ -45,7 +45,15 @@ Builder::BuildResult build(const std::string& markdown, MarkdownTheme theme = Ma
     // One chunk: these tests read the text as one document.
     environment.chunkLength = std::numeric_limits<qsizetype>::max();
     environment.chunkPictures = 0;
+    environment.chunkEmoji = 0;
     return Builder::build(markdown, theme, codeTheme, base, fontSize, lineHeight, policy, environment);
+}
+
+// The text in the light theme, built as the environment cuts and defers it.
+Builder::BuildResult buildIn(const std::string& markdown, const Builder::Environment& environment,
+                             ImageLoadingPolicy policy = ImageLoadingPolicy::ask) {
+    return Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5, policy,
+                          environment);
 }
 
 // The text of a build short enough to be one chunk.
@@ -325,8 +333,7 @@ TEST(Builder, PicturesEndAChunkAndTheTextKeepsThem) {
         markdown += "```mermaid\ngraph TD\n```\n![b](https://example.org/" + std::to_string(i) + ".png)\n";
     auto environment = Builder::Environment::current();
     environment.chunkPictures = 8;
-    auto result = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
-                                 ImageLoadingPolicy::always, environment);
+    auto result = buildIn(markdown, environment, ImageLoadingPolicy::always);
     const platform::ChunkedDocument& text = *result.attributedString;
     ASSERT_EQ(text.pictures().size(), 60u);
     std::vector<int> perChunk(std::size_t(text.chunkCount()), 0);
@@ -606,12 +613,8 @@ TEST(Builder, ColourEmojiEndAChunkAndTheTextStaysWhole) {
     whole.chunkEmoji = 0;
     auto cut = whole;
     cut.chunkEmoji = 8;
-    const auto build = [&](const Builder::Environment& environment) {
-        return Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
-                              ImageLoadingPolicy::ask, environment);
-    };
-    const auto one = build(whole);
-    const auto many = build(cut);
+    const auto one = buildIn(markdown, whole);
+    const auto many = buildIn(markdown, cut);
     ASSERT_EQ(one.attributedString->chunkCount(), 1);
     const platform::ChunkedDocument& chunks = *many.attributedString;
     // Four emoji a line: the chunk ends after the second line of it, and
@@ -632,8 +635,7 @@ TEST(Builder, SlantedEmojiAreInColourBesideLettersOfOtherFaces) {
     const std::string markdown =
         "*\u041f\u0440\u0438\u0432\u0435\u0442 \U0001f600 \u0645\u0631\u062d\u0628\u0627 \U0001f389\u2705 "
         "\U0001f469\u200d\U0001f4bb caf\u00e9*\n\n| *a* |\n|---|\n| *\U0001f600 \u00e9* |\n";
-    const auto built = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
-                                      ImageLoadingPolicy::ask, Builder::Environment::current());
+    const auto built = buildIn(markdown, Builder::Environment::current());
     platform::GlyphCoverage& coverage = platform::GlyphCoverage::shared();
     int emoji = 0;
     for (const auto& [text, format] : comparableRuns(*built.attributedString)) {
@@ -669,12 +671,8 @@ TEST(Builder, ChunksAndPiecesGiveTheTextOfOnePass) {
     auto cut = whole;
     cut.chunkLength = 2000;
     cut.pieceBytes = 16 * 1024;
-    const auto build = [&](const Builder::Environment& environment) {
-        return Builder::build(text, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
-                              ImageLoadingPolicy::ask, environment);
-    };
-    const auto one = build(whole);
-    const auto many = build(cut);
+    const auto one = buildIn(text, whole);
+    const auto many = buildIn(text, cut);
     ASSERT_EQ(one.attributedString->chunkCount(), 1);
     const platform::ChunkedDocument& chunks = *many.attributedString;
     ASSERT_GT(chunks.chunkCount(), 50);
@@ -780,8 +778,7 @@ TEST(Builder, DeferredCodeIsListedUnlessTheHighlighterHasIt) {
     environment.deferHighlighting = true;
     const std::string fresh = "x = " + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "\nprint(x)";
     const std::string markdown = "Text\n```python\n" + fresh + "\n```\n";
-    const auto deferred = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
-                                         ImageLoadingPolicy::ask, environment);
+    const auto deferred = buildIn(markdown, environment);
     ASSERT_EQ(deferred.pendingCode.size(), 1u);
     const auto& code = deferred.pendingCode[0];
     EXPECT_EQ(code.code, QString::fromStdString(fresh));
@@ -796,8 +793,7 @@ TEST(Builder, DeferredCodeIsListedUnlessTheHighlighterHasIt) {
     // nothing.
     ASSERT_TRUE(
         CodeSyntaxHighlighter::shared().highlight(QString::fromStdString(fresh), QString("python"), "atom-one-dark"));
-    const auto known = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
-                                      ImageLoadingPolicy::ask, environment);
+    const auto known = buildIn(markdown, environment);
     EXPECT_TRUE(known.pendingCode.empty());
     EXPECT_NE(known.attributedString->charFormatAt(code.position), plain);
 }
