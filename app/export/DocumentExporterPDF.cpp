@@ -793,9 +793,9 @@ std::vector<PdfPageObjects::Link> outlinedLinks(QTextDocument& document,
 // The glyphs Qt's writer names otherwise than as their characters, marked
 // with their characters page by page.
 void markGlyphTexts(PdfUpdate& update, const std::vector<PdfPageWriter::GlyphText>& runs) {
-    std::map<int, std::vector<const PdfGlyphText::Run*>> byPage;
+    PdfUpdate::PageRuns byPage;
     for (const PdfPageWriter::GlyphText& run : runs) byPage[run.page].push_back(&run.run);
-    for (const auto& [page, pieces] : byPage) update.markGlyphTexts(page, pieces);
+    update.markGlyphTexts(byPage);
 }
 
 // The text of the drawn clusters and of the runs drawn as outlines, laid

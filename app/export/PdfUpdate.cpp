@@ -9,9 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace folivo {
 
@@ -605,16 +610,57 @@ void PdfUpdate::addTexts(int page, const std::vector<Text>& texts) {
     replace(target.object, std::move(body));
 }
 
-void PdfUpdate::markGlyphTexts(int page, const std::vector<const PdfGlyphText::Run*>& runs) {
-    if (!valid_ || page < 0 || page >= pageCount() || runs.empty()) return;
+std::optional<PdfUpdate::MarkedContent> PdfUpdate::markedContent(
+    int page, const std::vector<const PdfGlyphText::Run*>& runs) const {
+    if (!valid_ || page < 0 || page >= pageCount() || runs.empty()) return std::nullopt;
     const auto contents = reference(pages_[std::size_t(page)].body, "/Contents");
     const auto content = contents ? streamContent(*contents) : std::nullopt;
-    if (!content) return;
+    if (!content) return std::nullopt;
     int found = 0;
     const std::string marks = marked(*content, runs, found);
     const auto packed = found > 0 ? deflated(marks) : std::nullopt;
-    if (!packed) return;
-    replace(*contents, stream(*packed, "/FlateDecode"));
+    if (!packed) return std::nullopt;
+    return MarkedContent{*contents, stream(*packed, "/FlateDecode")};
+}
+
+void PdfUpdate::markGlyphTexts(int page, const std::vector<const PdfGlyphText::Run*>& runs) {
+    if (auto content = markedContent(page, runs)) replace(content->object, std::move(content->body));
+}
+
+void PdfUpdate::markGlyphTexts(const PageRuns& pages) {
+    std::vector<const PageRuns::value_type*> work;
+    for (const auto& entry : pages) work.push_back(&entry);
+    std::vector<std::optional<MarkedContent>> done(work.size());
+    // Each page is marked alone and nothing is written until all are; a
+    // few threads are plenty, each holding one page's content at a time.
+    constexpr unsigned kMostThreads = 4;
+    const unsigned threads =
+        unsigned(std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), kMostThreads, work.size()}));
+    std::atomic<std::size_t> next = 0;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto markSome = [&] {
+        try {
+            for (std::size_t i = next++; i < work.size(); i = next++)
+                done[i] = markedContent(work[i]->first, work[i]->second);
+        } catch (...) {
+            const std::lock_guard lock(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = work.size();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        // Where the system gives no more threads, those there are do the work.
+        try {
+            for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(markSome);
+        } catch (const std::system_error&) {
+        }
+        markSome();
+    }
+    if (failure) std::rethrow_exception(failure);
+    for (auto& content : done)
+        if (content) replace(content->object, std::move(content->body));
 }
 
 void PdfUpdate::writeInto(QByteArray& pdf) {

@@ -86,6 +86,13 @@ public:
     // found among the page's text by its glyphs' number and places, and one
     // not found is left as Qt wrote it. Call before addTexts.
     void markGlyphTexts(int page, const std::vector<const PdfGlyphText::Run*>& runs);
+    // The same for several pages, by page number. Each page's content is
+    // read, marked and compressed on its own, several pages at once on a
+    // machine of several cores (a long right-to-left or Indic document has
+    // every line of every page marked, and the export waits on it); the
+    // pages' new content is the same whatever the order they finish in.
+    using PageRuns = std::map<int, std::vector<const PdfGlyphText::Run*>>;
+    void markGlyphTexts(const PageRuns& pages);
 
     // Writes the file it was read from anew with the changes, in its own
     // bytes: Qt's objects that stay move up over those replaced, the
@@ -106,6 +113,14 @@ private:
     // The bytes a stream object holds, decoded (Qt deflates its pages'
     // content); none for another kind of object or encoding.
     std::optional<std::string> streamContent(int number) const;
+    // A page's content object and that content with the runs marked, as
+    // its new body; none when no run is found or the content is not read.
+    // Reads only, so several pages can be marked at once.
+    struct MarkedContent {
+        int object = 0;
+        std::string body;
+    };
+    std::optional<MarkedContent> markedContent(int page, const std::vector<const PdfGlyphText::Run*>& runs) const;
     int add(std::string body);
     void replace(int number, std::string body);
     // The page's annotation array, with the annotations added.

@@ -1303,6 +1303,30 @@ TEST(ExportPDF, TheTextLayerHoldsEveryCharacter) {
     }
 }
 
+// A long Kurdish document has the joined letters of every line marked
+// with their characters, page after page: each page reads its own
+// paragraphs, in order, every one whole.
+TEST(ExportPDF, EveryPageOfALongDocumentReadsItsOwnWords) {
+    const QString words = QString::fromUtf8("\u0626\u06d5\u0645\u0695\u06c6 \u0633\u06ce\u0648 \u0628\u0627\u0632\u0627\u0695");
+    std::string markdown;
+    constexpr int kParagraphs = 160;
+    for (int i = 0; i < kParagraphs; ++i)
+        markdown += "Paragraph p" + std::to_string(i) + "\n\n" + words.toStdString() + "\n\n";
+    // Poppler ends each page with a form feed.
+    const QStringList pages = testing::pdfText(pdf(markdown, MarkdownTheme::githubLight)).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 4);
+    QStringList read;
+    for (const QString& page : pages) {
+        QString text;
+        for (const QChar c : page)
+            if (c.unicode() < 0x202a || c.unicode() > 0x202e) text += c;
+        read += text.normalized(QString::NormalizationForm_KC).simplified();
+    }
+    QStringList wanted;
+    for (int i = 0; i < kParagraphs; ++i) wanted += "Paragraph p" + QString::number(i) + ' ' + words;
+    EXPECT_EQ(read.join(' ').toStdString(), wanted.join(' ').toStdString());
+}
+
 // The family of a font by its PostScript name ("NotoKufiArabic-Bold").
 QString familyOfFont(const QString& name) {
     return name.section(QLatin1Char('-'), 0, 0);
