@@ -1796,8 +1796,9 @@ bool besideWord(std::u16string_view text, std::size_t at) {
     std::size_t before = at, after = at + 1;
     // A closing guillemet may follow the punctuation that ends the words it
     // closes ("»Bis morgen!«").
-    while (before > 0 && (blank(text[before - 1]) || (text[before - 1] < 0x80 && u_ispunct(text[before - 1]))))
-        --before;
+    // Or the currency sign that ends an amount ("« 7 $ »").
+    const auto closes = [](char16_t c) { return c < 0x80 && (u_ispunct(c) || (U_GET_GC_MASK(c) & U_GC_SC_MASK) != 0); };
+    while (before > 0 && (blank(text[before - 1]) || closes(text[before - 1]))) --before;
     while (after < text.size() && blank(text[after])) ++after;
     const auto wordy = [](UChar32 c) { return letter(c) || (c >= '0' && c <= '9'); };
     return (before > 0 && wordy(text[before - 1])) || (after < text.size() && wordy(text[after]));
@@ -1821,8 +1822,10 @@ bool besideWord(std::u16string_view text, std::size_t at) {
 // line, an empty table cell, the end of a heading), alone or among words; a
 // byte that only other code pages read as a no-break space, alone between
 // blanks, binds nothing and tells no charset ("a \x9A b"). `bytes`: those
-// the text was read from, one a character.
-bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, bool cutShort) {
+// the text was read from, one a character. `wordless`: a text of numbers
+// and signs with no letter may read so too ("# 7—12", "# “$4”"), its signs
+// placed as above.
+bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, bool cutShort, bool wordless) {
     // Guillemets in pairs, each of one kind as many pointing left as right.
     const auto count = [&](char16_t c) { return std::size_t(std::count(text.begin(), text.end(), c)); };
     const bool guillemets =
@@ -1831,6 +1834,9 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
     bool asciiLetters = false, inWord = false;
+    // Whether the text holds a letter: a note of numbers and signs alone
+    // ("“$4”", "7—12") has no word to tell.
+    bool anyLetter = false;
     // Whether each character beyond ASCII is the no-break space 0xA0.
     bool latinSpacesOnly = true;
     // Whether a character beyond ASCII tells a charset.
@@ -1854,15 +1860,25 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
                                 (text[i] == 0x201D || text[i] == 0x2019 || text[i] == 0xBB || text[i] == 0x201C ||
                                  ((previous == '(' && text[i] == ')') || (previous == '[' && text[i] == ']')) ||
                                  ((U_GET_GC_MASK(c) & U_GC_SC_MASK) != 0 && text[i] >= '0' && text[i] <= '9'));
-        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && !quotedSign) return false;
+        // A currency sign before its amount opens a number too ("‘$5’ deal",
+        // "„$ 4”").
+        const bool amountSign = (U_GET_GC_MASK(c) & U_GC_SC_MASK) != 0 && i < text.size() &&
+                                ((text[i] >= '0' && text[i] <= '9') ||
+                                 (text[i] == ' ' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9'));
+        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && !quotedSign && !amountSign)
+            return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation or sign that ends a word ("question,’", "Friday?”",
         // "running late—”", "maybe later…”", "Acme®”", "30°”"). German
         // closes with "“" what it opens with "„", after a digit too ("„Wir
         // kommen um 8“"), and with "‘" what it opens with "‚" ("‚2024‘").
-        const bool endsWord = previous < 0x80
-                                  ? u_ispunct(previous) || (previous >= '0' && previous <= '9')
-                                  : (U_GET_GC_MASK(previous) & (U_GC_PD_MASK | U_GC_PO_MASK | U_GC_S_MASK)) != 0;
+        // So does a sign that ends an amount or stands for one ("“9 $”",
+        // "Type “³”").
+        const bool endsWord =
+            previous < 0x80
+                ? u_ispunct(previous) || (previous >= '0' && previous <= '9') ||
+                      (U_GET_GC_MASK(previous) & U_GC_S_MASK) != 0
+                : (U_GET_GC_MASK(previous) & (U_GC_PD_MASK | U_GC_PO_MASK | U_GC_S_MASK | U_GC_NO_MASK)) != 0;
         const bool closing = ((U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 || c == 0x201C || c == 0x2018) && endsWord;
         // A no-break space between blanks binds nothing: alone it is a stray
         // byte, no sign of a charset ("a \xA0 b", "a \x9A b").
@@ -1883,6 +1899,7 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
                                                     !arrow && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
                                                     !(guillemets && guillemet(c) && besideWord(text, i - 1)));
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
+        anyLetter = anyLetter || letter(c);
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
         // An apostrophe between letters joins an elision to its word.
         if (elision(text, i, c, previous)) {
@@ -1904,7 +1921,7 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
     }
     if (waiting) return false;
     if (latinSpacesOnly && telling) return true;
-    if (!telling || !(asciiLetters || inWord)) return false;
+    if (!telling || !(asciiLetters || inWord || (wordless && !anyLetter))) return false;
     return !cutShort || (allInWords && signsInWords(text) == 0);
 }
 
@@ -2024,8 +2041,12 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     const bool onlyCutShort = census.cutShort != 0 && census.illFormed == census.cutShortBytes;
     if (!best || best->charset.empty()) return std::nullopt;
     if (few) {
+        // A note of numbers and signs alone has no words to tell its
+        // language: it is read as typed only in the code page most written
+        // ("# 7—12", not Windows-1255's "# (4÷)" for "# (4º)").
+        const bool wordless = western(best->charset) || best->charset == "ISO-8859-15" || best->charset == "macintosh";
         const bool lettersOfWords =
-            readsAsLettersOfWords(best->text, sample, onlyCutShort) ||
+            readsAsLettersOfWords(best->text, sample, onlyCutShort, wordless) ||
             (!onlyCutShort && latinCapitalsOnly(best->text) && wordsOfItsLanguages(best->text, best->charset, 0));
         if (!lettersOfWords || (onlyCutShort && !wordsOfItsLanguages(best->text, best->charset))) return std::nullopt;
     }

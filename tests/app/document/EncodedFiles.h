@@ -570,6 +570,15 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"windows-1252", "# Lappen\n\n»Kommer strax»"},
         {"macintosh", "# Academia 2ª e 4ª"},
         {"macintosh", "# Nota: oír"},
+        // Quotes and signs around an amount, and notes of numbers and signs
+        // with no word: no other code page reads them as typed, so they
+        // showed replacement characters.
+        {"windows-1252", "# ‘$5’ deal"},
+        {"windows-1252", "# „$ 4”"},
+        {"windows-1252", "# « 7 $ »"},
+        {"windows-1252", "# 7—12"},
+        {"windows-1252", "# \"50°\""},
+        {"windows-1252", "# Type “³” in the box"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
         // Signs those charsets write in two bytes, as their notes use them.
@@ -668,6 +677,7 @@ inline std::vector<EncodedFile> encodedFiles() {
          "Notes \U0001F600", 4},
         {"UTF-8 with a byte-order mark and stray bytes", "\xEF\xBB\xBF" + cafe, "Caf\u00E9 notes", 4},
         {"UTF-8 with one stray byte", "# Title\n\nSome text \x92 more\n", "Title", 1},
+        {"a stray byte among numbers", "# 1 \x92 2\n", "1 \uFFFD 2", 1},
         {"UTF-8 with broken bytes among good letters",
          "# D\xC3\xA9j\xC3\xA0\n\n" + repeatedText("d\xC3\xA9j\xC3\xA0 \xC3\xA9t\xC3\xA9 ", 8) + "\xFF\xFE\xFD\xFC\n",
          "D\u00E9j\u00E0", 4},
