@@ -565,6 +565,10 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // "č"; an Irish name in Mac OS Roman keeps its "Ú".
         {western, "# Tha an t-sìde brèagha"},
         {"macintosh", "# Glaoigh ar Úna"},
+        // Everyday words of notes in those languages tell them: Icelandic
+        // capitals are no Windows-1250 "Ţ", Gaelic "sgìth" no "sgěth".
+        {"windows-1252", "# SPYRJA UM ÞING"},
+        {"windows-1252", "# Rudan ri dhèanamh\n\nSgioblaich an taigh, sgìth"},
         // Swedish quotes, "»" on both sides, which Mac OS Roman reads as
         // the ordinal sign; Portuguese ordinals in Mac OS Roman keep theirs.
         {"windows-1252", "# Lappen\n\n»Kommer strax»"},
