@@ -583,7 +583,10 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
     shape.label = shape.letters == 1 && next < text.size() && text[next] >= u'0' && text[next] <= u'9';
     const std::u16string word = smallWord(text.substr(start, end - start));
     shape.languages = languagesWriting(word);
-    if (shape.letters >= 2) {
+    // A capital whose small letter is one of ASCII ("İ" of Windows-1254) is
+    // held wherever that letter is, which tells nothing of its own: "İSA"
+    // of an Icelandic "ÝSA" is no word taken from another language.
+    if (shape.letters >= 2 && u_tolower(c) >= 0x80) {
         shape.held = wordsHoldLetter(word, at - start, charset);
         shape.paired = pairsHoldLetter(word, at - start, charset);
     }

@@ -568,6 +568,9 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // Everyday words of notes in those languages tell them: Icelandic
         // capitals are no Windows-1250 "Ţ", Gaelic "sgìth" no "sgěth".
         {"windows-1252", "# SPYRJA UM ÞING"},
+        // Windows-1254's "İ" is no letter an Icelandic word holds, though
+        // its small letter is ASCII's "i".
+        {"windows-1252", "# SPYRJA UM ÝSA"},
         {"windows-1252", "# Rudan ri dhèanamh\n\nSgioblaich an taigh, sgìth"},
         // Swedish quotes, "»" on both sides, which Mac OS Roman reads as
         // the ordinal sign; Portuguese ordinals in Mac OS Roman keep theirs.
