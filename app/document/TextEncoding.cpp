@@ -779,7 +779,9 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
     while (start < size) {
         while (start < size && (placeAt(start) & kBlankHere) != 0) ++start;
         std::size_t end = start, first = size, last = 0;
-        for (; end < size && (placeAt(end) & kBlankHere) == 0; ++end) {
+        // A hyphen parts the words of a compound, each with its own edges
+        // ("»Milch«-Liste", "“coffee”-free").
+        for (; end < size && (placeAt(end) & kBlankHere) == 0 && !(end > start && charAt(end) == '-'); ++end) {
             if ((placeAt(end) & kLetterHere) == 0) continue;
             first = std::min(first, end);
             last = end;

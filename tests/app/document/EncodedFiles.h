@@ -586,6 +586,12 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"windows-1252", "# 7—12"},
         {"windows-1252", "# \"50°\""},
         {"windows-1252", "# Type “³” in the box"},
+        // Quotes around the first word of a compound, which Mac OS Roman
+        // reads as letters and accents ("ªBrot´-Rezept"); a Mac OS Roman
+        // compound keeps its letters.
+        {"windows-1252", "# Das »Brot«-Rezept"},
+        {"windows-1252", "# The “tea”-free day"},
+        {"macintosh", "# Jean-François à Orléans"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
         // Signs those charsets write in two bytes, as their notes use them.
