@@ -803,6 +803,11 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
                 if (c >= 0x80 && k > start && (placeAt(k - 1) & kLetterHere) != 0) {
                     const UScriptCode own = scriptAt(k), other = scriptAt(k - 1);
                     signs += own > USCRIPT_INHERITED && other > USCRIPT_INHERITED && own != other;
+                    // A capital after a small letter, which no word holds
+                    // ("RiceŠbread" of "Rice¦bread", "YorkŚHull"): as odd
+                    // as the sign another reading makes of its byte.
+                    signs += own == other && u_isupper(c) && u_islower(charAt(k - 1)) && k + 1 < end &&
+                             (placeAt(k + 1) & kLetterHere) != 0;
                 }
                 continue;
             }
