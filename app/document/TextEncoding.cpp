@@ -724,8 +724,8 @@ constexpr std::size_t kControlSigns = sampleBytes;
 // plan\u200E", Windows-1256's reading of the Turkish "İş planı"), and a
 // lone letter of another script in a line of Latin words ("ف" there): a
 // reading whose letters are all of one script is the likelier.
-template <typename CharAt, typename PlaceAt, typename ScriptAt>
-std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
+template <typename CharAt, typename PlaceAt, typename ScriptAt, typename CapitalAt>
+std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt, CapitalAt capitalAt) {
     std::size_t signs = 0;
     const auto control = [](UChar32 c) { return c >= 0x80 && c <= 0x9F; };
     const auto directionMark = [](UChar32 c) { return c == 0x200E || c == 0x200F || c == 0x61C; };
@@ -803,10 +803,11 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
                 if (c >= 0x80 && k > start && (placeAt(k - 1) & kLetterHere) != 0) {
                     const UScriptCode own = scriptAt(k), other = scriptAt(k - 1);
                     signs += own > USCRIPT_INHERITED && other > USCRIPT_INHERITED && own != other;
-                    // A capital after a small letter, which no word holds
+                    // A capital after a letter of its script that is no
+                    // capital and before another, which no word holds
                     // ("RiceŠbread" of "Rice¦bread", "YorkŚHull"): as odd
                     // as the sign another reading makes of its byte.
-                    signs += own == other && u_isupper(c) && u_islower(charAt(k - 1)) && k + 1 < end &&
+                    signs += own == other && capitalAt(k) && !capitalAt(k - 1) && k + 1 < end &&
                              (placeAt(k + 1) & kLetterHere) != 0;
                 }
                 continue;
@@ -845,11 +846,13 @@ struct ByteCharacters {
     std::array<char16_t, 256> characters;
     std::array<std::uint8_t, 256> places;
     std::array<UScriptCode, 256> scripts;
+    std::array<bool, 256> capitals;
 
     explicit ByteCharacters(const std::array<char16_t, 256>& table) : characters(table) {
         for (std::size_t k = 0; k < table.size(); ++k) {
             places[k] = placesOf(table[k]);
             scripts[k] = scriptInWord(table[k]);
+            capitals[k] = u_isupper(table[k]) != 0;
         }
     }
 };
@@ -860,7 +863,8 @@ std::size_t signsInWords(std::string_view bytes, const ByteCharacters& table) {
     return signsInWords(
         bytes.size(), [&](std::size_t k) -> UChar32 { return table.characters[byteAt(bytes, k)]; },
         [&](std::size_t k) { return table.places[byteAt(bytes, k)]; },
-        [&](std::size_t k) { return table.scripts[byteAt(bytes, k)]; });
+        [&](std::size_t k) { return table.scripts[byteAt(bytes, k)]; },
+        [&](std::size_t k) { return table.capitals[byteAt(bytes, k)]; });
 }
 
 // The signs in words of a text.
@@ -875,7 +879,8 @@ std::size_t signsInWords(std::u16string_view text) {
     return signsInWords(
         characters.size(), [&](std::size_t k) { return characters[k]; },
         [&](std::size_t k) { return placesOf(characters[k]); },
-        [&](std::size_t k) { return scriptInWord(characters[k]); });
+        [&](std::size_t k) { return scriptInWord(characters[k]); },
+        [&](std::size_t k) { return u_isupper(characters[k]) != 0; });
 }
 
 // A letter of a Latin word, of ASCII or beyond.
