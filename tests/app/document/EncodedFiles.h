@@ -597,6 +597,10 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // Signs those charsets write in two bytes, as their notes use them.
         {"GBK GB18030", "# 价格\n\n苹果 ￥5"},
         {"GB18030", "# 会议\n\n时间：10:00—11:00"},
+        // Emoji and the euro sign, which GB18030 writes in four bytes and
+        // two: they tell no language, and the note stays Chinese.
+        {"GB18030", "# 小雨的生日\n\n祝小雨生日快乐🎂"},
+        {"GB18030", "# 巴黎行程\n\n门票 €22，网上预约"},
         {"Big5", "# 購物清單"},
         // Two characters whose second bytes are ASCII, a byte or two beyond
         // ASCII as a few stray bytes are; bytes that make UTF-8 of a
