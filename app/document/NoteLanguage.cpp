@@ -142,14 +142,14 @@ constexpr Language kLanguages[] = {
      "kaupa keypti koma kemur fara fer meira þarf þurfa heim heima vinna hringja borga senda sækja muna taka "
      "dag morgun kvöld klukkan kl fundur fundi ýmislegt verkefni listi eða ef þetta allt bara núna "
      "spyrja efni athugasemd hugmyndir minnispunktar minnislisti innkaupalisti uppskrift helgin skipulag "
-     "reikninginn leiguna lyklunum panta kaffi mjólk brauð ostur fimm "
-     "mánudagur þriðjudagur miðvikudagur fimmtudagur föstudagur laugardagur sunnudagur"},
+     "reikninginn leiguna lyklunum panta brauð "
+     "mánudagur þriðjudagur miðvikudagur fimmtudagur föstudagur laugardagur"},
     // Faroese
     {Kind::letter, u"áðíóúýæø",
      "og at í á er sum til tað við var ikki um hann men eg tú hon vit tit teir tær tey frá eftir fyri hava "
      "hevur vóru verður vera nú her har keypa ringja gjalda morgin kvøld klokkan "
-     "senda rokningina evni hugskot notur keypslisti spurningur vikuskifti minst kaffi mjólk breyð ostur fimm "
-     "mánadagur týsdagur mikudagur hósdagur fríggjadagur leygardagur sunnudagur"},
+     "rokningina evni hugskot notur keypslisti spurningur vikuskifti minst breyð "
+     "mánadagur týsdagur mikudagur hósdagur fríggjadagur leygardagur"},
     // Catalan
     {Kind::both, u"àçèéíïòóúü",
      "el la els les de del i a en que un una per amb no es és al com més però seu seva ja o aquest aquesta "
