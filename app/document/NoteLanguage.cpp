@@ -140,11 +140,16 @@ constexpr Language kLanguages[] = {
      "og að í á er sem til það með var ekki um hann við en sig ég þú hún þið þeir þær þau frá eftir fyrir "
      "hafa hefur voru verður vera mjög líka nú hér þar "
      "kaupa keypti koma kemur fara fer meira þarf þurfa heim heima vinna hringja borga senda sækja muna taka "
-     "dag morgun kvöld klukkan kl fundur fundi ýmislegt verkefni listi eða ef þetta allt bara núna"},
+     "dag morgun kvöld klukkan kl fundur fundi ýmislegt verkefni listi eða ef þetta allt bara núna "
+     "spyrja efni athugasemd hugmyndir minnispunktar minnislisti innkaupalisti uppskrift helgin skipulag "
+     "reikninginn leiguna lyklunum panta brauð "
+     "mánudagur þriðjudagur miðvikudagur fimmtudagur föstudagur laugardagur"},
     // Faroese
     {Kind::letter, u"áðíóúýæø",
      "og at í á er sum til tað við var ikki um hann men eg tú hon vit tit teir tær tey frá eftir fyri hava "
-     "hevur vóru verður vera nú her har keypa ringja gjalda morgin kvøld klokkan"},
+     "hevur vóru verður vera nú her har keypa ringja gjalda morgin kvøld klokkan "
+     "rokningina evni hugskot notur keypslisti spurningur vikuskifti minst breyð "
+     "mánadagur týsdagur mikudagur hósdagur fríggjadagur leygardagur"},
     // Catalan
     {Kind::both, u"àçèéíïòóúü",
      "el la els les de del i a en que un una per amb no es és al com més però seu seva ja o aquest aquesta "
@@ -154,7 +159,11 @@ constexpr Language kLanguages[] = {
     {Kind::neither, u"àèìòù",
      "agus an am a air aig gu na ann is tha bha bidh mi thu e i sinn sibh iad seo sin ach no le do de bho ri mu "
      "dè cha chan ciamar càite carson nuair ma madainn feasgar oidhche diugh màireach tapadh leat leibh latha "
-     "seachdain uair uairean"},
+     "seachdain uair uairean "
+     "ceannaich sgioblaich cuir nigh tog faic aran bainne uighean taigh bùth bhùth cofaidh iasg coinneamh turas "
+     "notaichean cuspair ceist lorg liosta beachdan cuimhneachain rudan dhèanamh airson deireadh dhan fios "
+     "leabharlann leabhraichean aon dà trì ceithir còig sia seachd ochd naoi deich "
+     "diluain dimàirt diciadain diardaoin dihaoine disathairne didòmhnaich"},
     // The languages of the other Latin code pages, and Finnish and Estonian,
     // whose words tell a note of theirs from a Western one.
     // Finnish
@@ -574,7 +583,10 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
     shape.label = shape.letters == 1 && next < text.size() && text[next] >= u'0' && text[next] <= u'9';
     const std::u16string word = smallWord(text.substr(start, end - start));
     shape.languages = languagesWriting(word);
-    if (shape.letters >= 2) {
+    // A capital whose small letter is one of ASCII ("İ" of Windows-1254) is
+    // held wherever that letter is, which tells nothing of its own: "İSA"
+    // of an Icelandic "ÝSA" is no word taken from another language.
+    if (shape.letters >= 2 && u_tolower(c) >= 0x80) {
         shape.held = wordsHoldLetter(word, at - start, charset);
         shape.paired = pairsHoldLetter(word, at - start, charset);
     }

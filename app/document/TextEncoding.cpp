@@ -724,8 +724,8 @@ constexpr std::size_t kControlSigns = sampleBytes;
 // plan\u200E", Windows-1256's reading of the Turkish "İş planı"), and a
 // lone letter of another script in a line of Latin words ("ف" there): a
 // reading whose letters are all of one script is the likelier.
-template <typename CharAt, typename PlaceAt, typename ScriptAt>
-std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
+template <typename CharAt, typename PlaceAt, typename ScriptAt, typename CapitalAt>
+std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt, CapitalAt capitalAt) {
     std::size_t signs = 0;
     const auto control = [](UChar32 c) { return c >= 0x80 && c <= 0x9F; };
     const auto directionMark = [](UChar32 c) { return c == 0x200E || c == 0x200F || c == 0x61C; };
@@ -779,7 +779,9 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
     while (start < size) {
         while (start < size && (placeAt(start) & kBlankHere) != 0) ++start;
         std::size_t end = start, first = size, last = 0;
-        for (; end < size && (placeAt(end) & kBlankHere) == 0; ++end) {
+        // A hyphen parts the words of a compound, each with its own edges
+        // ("»Milch«-Liste", "“coffee”-free").
+        for (; end < size && (placeAt(end) & kBlankHere) == 0 && !(end > start && charAt(end) == '-'); ++end) {
             if ((placeAt(end) & kLetterHere) == 0) continue;
             first = std::min(first, end);
             last = end;
@@ -801,6 +803,12 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
                 if (c >= 0x80 && k > start && (placeAt(k - 1) & kLetterHere) != 0) {
                     const UScriptCode own = scriptAt(k), other = scriptAt(k - 1);
                     signs += own > USCRIPT_INHERITED && other > USCRIPT_INHERITED && own != other;
+                    // A capital after a letter of its script that is no
+                    // capital and before another, which no word holds
+                    // ("RiceŠbread" of "Rice¦bread", "YorkŚHull"): as odd
+                    // as the sign another reading makes of its byte.
+                    signs += own == other && capitalAt(k) && !capitalAt(k - 1) && k + 1 < end &&
+                             (placeAt(k + 1) & kLetterHere) != 0;
                 }
                 continue;
             }
@@ -838,11 +846,13 @@ struct ByteCharacters {
     std::array<char16_t, 256> characters;
     std::array<std::uint8_t, 256> places;
     std::array<UScriptCode, 256> scripts;
+    std::array<bool, 256> capitals;
 
     explicit ByteCharacters(const std::array<char16_t, 256>& table) : characters(table) {
         for (std::size_t k = 0; k < table.size(); ++k) {
             places[k] = placesOf(table[k]);
             scripts[k] = scriptInWord(table[k]);
+            capitals[k] = u_isupper(table[k]) != 0;
         }
     }
 };
@@ -853,7 +863,8 @@ std::size_t signsInWords(std::string_view bytes, const ByteCharacters& table) {
     return signsInWords(
         bytes.size(), [&](std::size_t k) -> UChar32 { return table.characters[byteAt(bytes, k)]; },
         [&](std::size_t k) { return table.places[byteAt(bytes, k)]; },
-        [&](std::size_t k) { return table.scripts[byteAt(bytes, k)]; });
+        [&](std::size_t k) { return table.scripts[byteAt(bytes, k)]; },
+        [&](std::size_t k) { return table.capitals[byteAt(bytes, k)]; });
 }
 
 // The signs in words of a text.
@@ -868,7 +879,8 @@ std::size_t signsInWords(std::u16string_view text) {
     return signsInWords(
         characters.size(), [&](std::size_t k) { return characters[k]; },
         [&](std::size_t k) { return placesOf(characters[k]); },
-        [&](std::size_t k) { return scriptInWord(characters[k]); });
+        [&](std::size_t k) { return scriptInWord(characters[k]); },
+        [&](std::size_t k) { return u_isupper(characters[k]) != 0; });
 }
 
 // A letter of a Latin word, of ASCII or beyond.
@@ -1796,8 +1808,9 @@ bool besideWord(std::u16string_view text, std::size_t at) {
     std::size_t before = at, after = at + 1;
     // A closing guillemet may follow the punctuation that ends the words it
     // closes ("»Bis morgen!«").
-    while (before > 0 && (blank(text[before - 1]) || (text[before - 1] < 0x80 && u_ispunct(text[before - 1]))))
-        --before;
+    // Or the currency sign that ends an amount ("« 7 $ »").
+    const auto closes = [](char16_t c) { return c < 0x80 && (u_ispunct(c) || (U_GET_GC_MASK(c) & U_GC_SC_MASK) != 0); };
+    while (before > 0 && (blank(text[before - 1]) || closes(text[before - 1]))) --before;
     while (after < text.size() && blank(text[after])) ++after;
     const auto wordy = [](UChar32 c) { return letter(c) || (c >= '0' && c <= '9'); };
     return (before > 0 && wordy(text[before - 1])) || (after < text.size() && wordy(text[after]));
@@ -1821,8 +1834,10 @@ bool besideWord(std::u16string_view text, std::size_t at) {
 // line, an empty table cell, the end of a heading), alone or among words; a
 // byte that only other code pages read as a no-break space, alone between
 // blanks, binds nothing and tells no charset ("a \x9A b"). `bytes`: those
-// the text was read from, one a character.
-bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, bool cutShort) {
+// the text was read from, one a character. `wordless`: a text of numbers
+// and signs with no letter may read so too ("# 7—12", "# “$4”"), its signs
+// placed as above.
+bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, bool cutShort, bool wordless) {
     // Guillemets in pairs, each of one kind as many pointing left as right.
     const auto count = [&](char16_t c) { return std::size_t(std::count(text.begin(), text.end(), c)); };
     const bool guillemets =
@@ -1831,6 +1846,9 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
     bool asciiLetters = false, inWord = false;
+    // Whether the text holds a letter: a note of numbers and signs alone
+    // ("“$4”", "7—12") has no word to tell.
+    bool anyLetter = false;
     // Whether each character beyond ASCII is the no-break space 0xA0.
     bool latinSpacesOnly = true;
     // Whether a character beyond ASCII tells a charset.
@@ -1854,15 +1872,25 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
                                 (text[i] == 0x201D || text[i] == 0x2019 || text[i] == 0xBB || text[i] == 0x201C ||
                                  ((previous == '(' && text[i] == ')') || (previous == '[' && text[i] == ']')) ||
                                  ((U_GET_GC_MASK(c) & U_GC_SC_MASK) != 0 && text[i] >= '0' && text[i] <= '9'));
-        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && !quotedSign) return false;
+        // A currency sign before its amount opens a number too ("‘$5’ deal",
+        // "„$ 4”").
+        const bool amountSign = (U_GET_GC_MASK(c) & U_GC_SC_MASK) != 0 && i < text.size() &&
+                                ((text[i] >= '0' && text[i] <= '9') ||
+                                 (text[i] == ' ' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9'));
+        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && !quotedSign && !amountSign)
+            return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation or sign that ends a word ("question,’", "Friday?”",
         // "running late—”", "maybe later…”", "Acme®”", "30°”"). German
         // closes with "“" what it opens with "„", after a digit too ("„Wir
         // kommen um 8“"), and with "‘" what it opens with "‚" ("‚2024‘").
-        const bool endsWord = previous < 0x80
-                                  ? u_ispunct(previous) || (previous >= '0' && previous <= '9')
-                                  : (U_GET_GC_MASK(previous) & (U_GC_PD_MASK | U_GC_PO_MASK | U_GC_S_MASK)) != 0;
+        // So does a sign that ends an amount or stands for one ("“9 $”",
+        // "Type “³”").
+        const bool endsWord =
+            previous < 0x80
+                ? u_ispunct(previous) || (previous >= '0' && previous <= '9') ||
+                      (U_GET_GC_MASK(previous) & U_GC_S_MASK) != 0
+                : (U_GET_GC_MASK(previous) & (U_GC_PD_MASK | U_GC_PO_MASK | U_GC_S_MASK | U_GC_NO_MASK)) != 0;
         const bool closing = ((U_GET_GC_MASK(c) & U_GC_PF_MASK) != 0 || c == 0x201C || c == 0x2018) && endsWord;
         // A no-break space between blanks binds nothing: alone it is a stray
         // byte, no sign of a charset ("a \xA0 b", "a \x9A b").
@@ -1883,6 +1911,7 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
                                                     !arrow && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
                                                     !(guillemets && guillemet(c) && besideWord(text, i - 1)));
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
+        anyLetter = anyLetter || letter(c);
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
         // An apostrophe between letters joins an elision to its word.
         if (elision(text, i, c, previous)) {
@@ -1904,7 +1933,7 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
     }
     if (waiting) return false;
     if (latinSpacesOnly && telling) return true;
-    if (!telling || !(asciiLetters || inWord)) return false;
+    if (!telling || !(asciiLetters || inWord || (wordless && !anyLetter))) return false;
     return !cutShort || (allInWords && signsInWords(text) == 0);
 }
 
@@ -2024,8 +2053,12 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     const bool onlyCutShort = census.cutShort != 0 && census.illFormed == census.cutShortBytes;
     if (!best || best->charset.empty()) return std::nullopt;
     if (few) {
+        // A note of numbers and signs alone has no words to tell its
+        // language: it is read as typed only in the code page most written
+        // ("# 7—12", not Windows-1255's "# (4÷)" for "# (4º)").
+        const bool wordless = western(best->charset) || best->charset == "ISO-8859-15" || best->charset == "macintosh";
         const bool lettersOfWords =
-            readsAsLettersOfWords(best->text, sample, onlyCutShort) ||
+            readsAsLettersOfWords(best->text, sample, onlyCutShort, wordless) ||
             (!onlyCutShort && latinCapitalsOnly(best->text) && wordsOfItsLanguages(best->text, best->charset, 0));
         if (!lettersOfWords || (onlyCutShort && !wordsOfItsLanguages(best->text, best->charset))) return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/uscript.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <array>
@@ -131,6 +132,16 @@ bool listed(const std::vector<char16_t>& list, char16_t c) {
     return std::binary_search(list.begin(), list.end(), c);
 }
 
+// An emoji, a piece that joins or shapes one (the joiner, the keycap, the
+// selector of colour) or a currency sign.
+bool emojiOrCurrency(char32_t c) {
+    if (c == 0x200D || c == 0x20E3 || c == 0xFE0F) return true;
+    const auto type = u_charType(UChar32(c));
+    if (type == U_CURRENCY_SYMBOL) return true;
+    const bool pictures = (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) || (c >= 0x1F000 && c <= 0x1FAFF);
+    return pictures && (type == U_OTHER_SYMBOL || type == U_MODIFIER_SYMBOL);
+}
+
 // How a reading looks as text of its language: its characters beyond
 // ASCII, and those of them the language writes most; nothing where one is
 // no character of the language's text (a letter of another script, a
@@ -159,8 +170,17 @@ std::optional<Commonness> commonness(std::u16string_view text, Language language
             c == 0x2103 || c == 0x2116 || (c >= 0x2190 && c <= 0x2199) || (c >= 0x2460 && c <= 0x249B) ||
             (c >= 0x25A0 && c <= 0x25EF) || c == 0x2605 || c == 0x2606)
             continue;
+        // A character beyond the Basic Multilingual Plane: an emoji, or an
+        // ideograph of the extensions.
+        char32_t point = c;
+        if (U16_IS_LEAD(c) && k + 1 < text.size() && U16_IS_TRAIL(text[k + 1]))
+            point = char32_t(U16_GET_SUPPLEMENTARY(c, text[++k]));
+        // Emoji and what joins and shapes them, and currency signs, are
+        // typed in notes of every language (GB18030 holds them all: "生日快乐🎂",
+        // "门票 €22"): they tell nothing, as the signs above.
+        if (emojiOrCurrency(point)) continue;
         UErrorCode status = U_ZERO_ERROR;
-        const UScriptCode script = uscript_getScript(c, &status);
+        const UScriptCode script = uscript_getScript(UChar32(point), &status);
         ++counted.characters;
         glued += (k > 0 && asciiLetter(k - 1)) || asciiLetter(k + 1);
         switch (script) {

@@ -565,16 +565,42 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // "č"; an Irish name in Mac OS Roman keeps its "Ú".
         {western, "# Tha an t-sìde brèagha"},
         {"macintosh", "# Glaoigh ar Úna"},
+        // Everyday words of notes in those languages tell them: Icelandic
+        // capitals are no Windows-1250 "Ţ", Gaelic "sgìth" no "sgěth".
+        {"windows-1252", "# SPYRJA UM ÞING"},
+        // Windows-1254's "İ" is no letter an Icelandic word holds, though
+        // its small letter is ASCII's "i".
+        {"windows-1252", "# SPYRJA UM ÝSA"},
+        {"windows-1252", "# Rudan ri dhèanamh\n\nSgioblaich an taigh, sgìth"},
         // Swedish quotes, "»" on both sides, which Mac OS Roman reads as
         // the ordinal sign; Portuguese ordinals in Mac OS Roman keep theirs.
         {"windows-1252", "# Lappen\n\n»Kommer strax»"},
         {"macintosh", "# Academia 2ª e 4ª"},
         {"macintosh", "# Nota: oír"},
+        // Quotes and signs around an amount, and notes of numbers and signs
+        // with no word: no other code page reads them as typed, so they
+        // showed replacement characters.
+        {"windows-1252", "# ‘$5’ deal"},
+        {"windows-1252", "# „$ 4”"},
+        {"windows-1252", "# « 7 $ »"},
+        {"windows-1252", "# 7—12"},
+        {"windows-1252", "# \"50°\""},
+        {"windows-1252", "# Type “³” in the box"},
+        // Quotes around the first word of a compound, which Mac OS Roman
+        // reads as letters and accents ("ªBrot´-Rezept"); a Mac OS Roman
+        // compound keeps its letters.
+        {"windows-1252", "# Das »Brot«-Rezept"},
+        {"windows-1252", "# The “tea”-free day"},
+        {"macintosh", "# Jean-François à Orléans"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
         // Signs those charsets write in two bytes, as their notes use them.
         {"GBK GB18030", "# 价格\n\n苹果 ￥5"},
         {"GB18030", "# 会议\n\n时间：10:00—11:00"},
+        // Emoji and the euro sign, which GB18030 writes in four bytes and
+        // two: they tell no language, and the note stays Chinese.
+        {"GB18030", "# 小雨的生日\n\n祝小雨生日快乐🎂"},
+        {"GB18030", "# 巴黎行程\n\n门票 €22，网上预约"},
         {"Big5", "# 購物清單"},
         // Two characters whose second bytes are ASCII, a byte or two beyond
         // ASCII as a few stray bytes are; bytes that make UTF-8 of a
@@ -668,6 +694,7 @@ inline std::vector<EncodedFile> encodedFiles() {
          "Notes \U0001F600", 4},
         {"UTF-8 with a byte-order mark and stray bytes", "\xEF\xBB\xBF" + cafe, "Caf\u00E9 notes", 4},
         {"UTF-8 with one stray byte", "# Title\n\nSome text \x92 more\n", "Title", 1},
+        {"a stray byte among numbers", "# 1 \x92 2\n", "1 \uFFFD 2", 1},
         {"UTF-8 with broken bytes among good letters",
          "# D\xC3\xA9j\xC3\xA0\n\n" + repeatedText("d\xC3\xA9j\xC3\xA0 \xC3\xA9t\xC3\xA9 ", 8) + "\xFF\xFE\xFD\xFC\n",
          "D\u00E9j\u00E0", 4},

@@ -409,6 +409,21 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "000\n"},
         {"windows-1252", "| 10 | 20 |\n|---|---|\n| 30 | \xA0 |\n", "| 10 | 20 |\n|---|---|\n| 30 | \u00A0 |\n"},
         {"windows-1252", "# \xA0\n", "# \u00A0\n"},
+        // A sign between two words, which another code page reads as a
+        // capital after a small letter ("TeaŚcoffee", "zuÉmorgen").
+        {"windows-1252",
+         "# Tea\xA6"
+         "coffee\xA6milk\n",
+         "# Tea¦coffee¦milk\n"},
+        {"windows-1252", "# Leeds\xD7York cup tie\n", "# Leeds×York cup tie\n"},
+        {"macintosh", "# Laden zu\xC9morgen wieder offen\n", "# Laden zu…morgen wieder offen\n"},
+        // Words Faroese shares with Icelandic tell neither language: an
+        // Icelandic note of them stays Icelandic, its "þ" no Windows-1254 "ş".
+        {"windows-1252",
+         "# Sumar\n\n\xFE"
+         "etta: lesa aftur\n\xFE"
+         "egar: lesa aftur\nTe og pasta\nSenda Siggu SMS\n",
+         "# Sumar\n\nþetta: lesa aftur\nþegar: lesa aftur\nTe og pasta\nSenda Siggu SMS\n"},
         // Bytes of a sequence cut short that make no letters of a word stay
         // damage.
         {"UTF-8", "Cost 30 \xE2\x82 today\n", "Cost 30 \uFFFD today\n"},
