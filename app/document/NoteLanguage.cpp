@@ -488,6 +488,10 @@ struct Shape {
     // An apostrophe that opens a word of letters, no quote's partner after
     // it, where the other reading has a letter.
     bool opensWord = false;
+    // Where the other reading has a quote, the letter opens a word after a
+    // blank or closes one before a blank or punctuation: where texts set
+    // quotes ("ësin prisa" of "‘sin prisa’").
+    bool quoteAtEdge = false;
 };
 
 Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset) {
@@ -577,6 +581,13 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
     shape.cut = start == 0 || end == text.size();
     shape.letter = c;
     shape.other = other;
+    if ((U_GET_GC_MASK(other) & (U_GC_PI_MASK | U_GC_PF_MASK)) != 0 || other == 0x201E || other == 0x201A) {
+        const auto blank = [](char16_t x) { return x == u' ' || x == u'\t' || x == u'\n' || x == 0xA0; };
+        const bool opens = at == start && at + 1 < end && (start == 0 || blank(text[start - 1]));
+        const bool closes = at + 1 == end && at > start &&
+                            (end == text.size() || blank(text[end]) || (text[end] < 0x80 && u_ispunct(text[end])));
+        shape.quoteAtEdge = opens || closes;
+    }
     shape.cased = u_islower(c) || u_isupper(c);
     std::size_t next = end;
     while (next < text.size() && (text[next] == u' ' || text[next] == 0xA0)) ++next;
@@ -659,8 +670,13 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         // A name takes its letters from any language, but not one against
         // a letter the language writes that its words pair so ("Şorsteinn"
         // of an Icelandic "Þorsteinn"; "Òscar" is no "Ňscar" of Czech).
-        const bool wrong = ((writes(shape.other) && (!capitalised || shape.otherPaired)) || (joined && !capitalised)) &&
-                           !shape.cut && !borrowed;
+        // So does one where the other reading's quote stands as texts set
+        // them, a word of another language or not ("ësin prisa" of a
+        // Spanish "‘sin prisa’").
+        const bool quoted = shape.quoteAtEdge && !capitalised && !capitals;
+        const bool wrong = ((writes(shape.other) && (!capitalised || shape.otherPaired)) || (joined && !capitalised) ||
+                            quoted) &&
+                           !shape.cut && (!borrowed || quoted);
         const bool untold = !capitalised && !capitals && !borrowed;
         return {wrong ? -1 : 0, untold, joined, untold && shape.cased && !shape.held && shape.languages == 0};
     }

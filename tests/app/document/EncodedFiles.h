@@ -592,6 +592,9 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {"windows-1252", "# Das »Brot«-Rezept"},
         {"windows-1252", "# The “tea”-free day"},
         {"macintosh", "# Jean-François à Orléans"},
+        // Single quotes around words of a language that writes no "ë",
+        // which Mac OS Roman reads as "ësin prisaí".
+        {"windows-1252", "# Dijo ‘sin prisa’ y se fue"},
         // Chinese, Japanese and Korean notes of a heading or two.
         {"GBK GB18030", "# 购物清单\n\n牛奶、面包、鸡蛋"},
         // Signs those charsets write in two bytes, as their notes use them.
