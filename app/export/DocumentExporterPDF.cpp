@@ -802,10 +802,10 @@ void markGlyphTexts(PdfUpdate& update, const std::vector<PdfPageWriter::GlyphTex
 // invisibly over them page by page.
 void addTexts(PdfUpdate& update, const std::vector<PdfPageObjects::Text>& texts,
               const std::vector<PdfPageWriter::Text>& outlined) {
-    std::map<int, std::vector<PdfUpdate::Text>> byPage;
+    PdfUpdate::PageTexts byPage;
     for (const PdfPageObjects::Text& text : texts) byPage[text.page].push_back({text.box, text.fontSize, text.text});
     for (const PdfPageWriter::Text& text : outlined) byPage[text.page].push_back({text.box, text.fontSize, text.text});
-    for (const auto& [page, pieces] : byPage) update.addTexts(page, pieces);
+    update.addTexts(byPage);
 }
 
 // Whether the document holds any text to be read, beside blanks and

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -137,6 +138,39 @@ std::optional<std::string> deflated(const std::string& bytes) {
 std::string packed(const std::string& content) {
     if (const auto bytes = deflated(content)) return stream(*bytes, "/FlateDecode");
     return stream(content);
+}
+
+// Calls job(i) for every i below count, on up to four threads beside
+// this one (no more than the machine has cores); each call must touch only
+// what is its own. A failure is raised once every thread has stopped, the
+// calls not yet begun left undone; where the system gives no more threads,
+// those there are do the work.
+void onThreads(std::size_t count, const std::function<void(std::size_t)>& job) {
+    // A few threads are plenty, each holding one page at a time.
+    constexpr unsigned kMostThreads = 4;
+    const unsigned threads =
+        unsigned(std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), kMostThreads, count}));
+    std::atomic<std::size_t> next = 0;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto some = [&] {
+        try {
+            for (std::size_t i = next++; i < count; i = next++) job(i);
+        } catch (...) {
+            const std::lock_guard lock(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = count;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(some);
+        } catch (const std::system_error&) {
+        }
+        some();
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::optional<double> numberIn(std::string_view text) {
@@ -570,44 +604,79 @@ int PdfUpdate::textFont() {
 }
 
 void PdfUpdate::addTexts(int page, const std::vector<Text>& texts) {
-    if (!valid_ || page < 0 || page >= pageCount() || texts.empty()) return;
-    Page& target = pages_[std::size_t(page)];
-    const auto contents = reference(target.body, "/Contents");
-    const auto resources = reference(target.body, "/Resources");
-    auto dictionary = resources ? object(*resources) : std::nullopt;
+    addTexts(PageTexts{{page, texts}});
+}
+
+void PdfUpdate::addTexts(const PageTexts& pages) {
     constexpr std::string_view kFonts = "/Font <<\n";
-    const std::size_t fonts = dictionary ? dictionary->find(kFonts) : std::string::npos;
-    if (!contents || fonts == std::string::npos) return;
+    struct Work {
+        int page = 0;
+        const std::vector<Text>* texts = nullptr;
+        std::vector<int> codes;  // 0 for a piece left out
+        std::string content;
+    };
+    std::vector<Work> work;
+    // Each distinct text gets its code in the order of pages and pieces.
+    for (const auto& [page, texts] : pages) {
+        if (!valid_ || page < 0 || page >= pageCount() || texts.empty()) continue;
+        const Page& target = pages_[std::size_t(page)];
+        const auto resources = reference(target.body, "/Resources");
+        const auto dictionary = resources ? object(*resources) : std::nullopt;
+        if (!reference(target.body, "/Contents") || !dictionary || dictionary->find(kFonts) == std::string::npos)
+            continue;
+        Work& next = work.emplace_back(Work{page, &texts, {}, {}});
+        next.codes.reserve(texts.size());
+        for (const Text& text : texts) {
+            int given = 0;
+            if (!text.text.isEmpty() && text.fontSize > 0) {
+                auto [code, added] = codes_.try_emplace(text.text, int(codes_.size()) + 1);
+                if (added && code->second > kMaxTextCodes)
+                    codes_.erase(code);
+                else
+                    given = code->second;
+            }
+            next.codes.push_back(given);
+        }
+    }
 
     // Invisible (render mode 3) and drawn before Qt's content, while the
     // page's coordinates are still its own: one code per piece of text,
-    // stretched to the width the page draws it at.
-    std::string content = "q\nBT\n3 Tr\n" + std::string(kTextFontName) + " 1 Tf\n";
-    for (const Text& text : texts) {
-        if (text.text.isEmpty() || !(text.fontSize > 0)) continue;
-        auto [code, added] = codes_.try_emplace(text.text, int(codes_.size()) + 1);
-        if (added && code->second > kMaxTextCodes) {
-            codes_.erase(code);
-            continue;
+    // stretched to the width the page draws it at. Each page's is written
+    // and compressed alone, several at once.
+    onThreads(work.size(), [&](std::size_t i) {
+        Work& page = work[i];
+        std::string content = "q\nBT\n3 Tr\n" + std::string(kTextFontName) + " 1 Tf\n";
+        for (std::size_t k = 0; k < page.texts->size(); ++k) {
+            if (page.codes[k] == 0) continue;
+            const Text& text = (*page.texts)[k];
+            content += number(std::max(0.01, text.box.width())) + " 0 0 " + number(text.fontSize) + ' ' +
+                       number(text.box.left()) + ' ' + number(paperHeight_ - text.box.bottom()) + " Tm <" +
+                       hex4(unsigned(page.codes[k])) + "> Tj\n";
         }
-        content += number(std::max(0.01, text.box.width())) + " 0 0 " + number(text.fontSize) + ' ' +
-                   number(text.box.left()) + ' ' + number(paperHeight_ - text.box.bottom()) + " Tm <" +
-                   hex4(unsigned(code->second)) + "> Tj\n";
-    }
-    content += "ET\nQ\n";
+        content += "ET\nQ\n";
+        page.content = packed(content);
+    });
 
-    const int font = textFont();
-    if (dictionary->find(kTextFontName) == std::string::npos) {
-        dictionary->insert(fonts + kFonts.size(), std::string(kTextFontName) + ' ' + std::to_string(font) + " 0 R\n");
-        replace(*resources, std::move(*dictionary));
+    for (Work& page : work) {
+        Page& target = pages_[std::size_t(page.page)];
+        const int contents = *reference(target.body, "/Contents");
+        const int resources = *reference(target.body, "/Resources");
+        std::string dictionary = *object(resources);
+        const int font = textFont();
+        if (dictionary.find(kTextFontName) == std::string::npos) {
+            dictionary.insert(dictionary.find(kFonts) + kFonts.size(),
+                              std::string(kTextFontName) + ' ' + std::to_string(font) + " 0 R\n");
+            replace(resources, std::move(dictionary));
+        }
+        const int added = add(std::move(page.content));
+        std::string body = target.body;
+        const std::string old = "/Contents " + std::to_string(contents) + " 0 R";
+        const std::size_t at = body.find(old);
+        if (at == std::string::npos) continue;
+        body.replace(at, old.size(),
+                     "/Contents [" + std::to_string(added) + " 0 R " + std::to_string(contents) + " 0 R]");
+        replace(target.object, std::move(body));
     }
-    const int added = add(packed(content));
-    std::string body = target.body;
-    const std::string old = "/Contents " + std::to_string(*contents) + " 0 R";
-    const std::size_t at = body.find(old);
-    if (at == std::string::npos) return;
-    body.replace(at, old.size(), "/Contents [" + std::to_string(added) + " 0 R " + std::to_string(*contents) + " 0 R]");
-    replace(target.object, std::move(body));
 }
 
 std::optional<PdfUpdate::MarkedContent> PdfUpdate::markedContent(
@@ -630,35 +699,9 @@ void PdfUpdate::markGlyphTexts(int page, const std::vector<const PdfGlyphText::R
 void PdfUpdate::markGlyphTexts(const PageRuns& pages) {
     std::vector<const PageRuns::value_type*> work;
     for (const auto& entry : pages) work.push_back(&entry);
+    // Each page is marked alone and nothing is written until all are.
     std::vector<std::optional<MarkedContent>> done(work.size());
-    // Each page is marked alone and nothing is written until all are; a
-    // few threads are plenty, each holding one page's content at a time.
-    constexpr unsigned kMostThreads = 4;
-    const unsigned threads =
-        unsigned(std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), kMostThreads, work.size()}));
-    std::atomic<std::size_t> next = 0;
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    const auto markSome = [&] {
-        try {
-            for (std::size_t i = next++; i < work.size(); i = next++)
-                done[i] = markedContent(work[i]->first, work[i]->second);
-        } catch (...) {
-            const std::lock_guard lock(failureLock);
-            if (!failure) failure = std::current_exception();
-            next = work.size();
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        // Where the system gives no more threads, those there are do the work.
-        try {
-            for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(markSome);
-        } catch (const std::system_error&) {
-        }
-        markSome();
-    }
-    if (failure) std::rethrow_exception(failure);
+    onThreads(work.size(), [&](std::size_t i) { done[i] = markedContent(work[i]->first, work[i]->second); });
     for (auto& content : done)
         if (content) replace(content->object, std::move(content->body));
 }

@@ -78,6 +78,11 @@ public:
     // Lays the texts over a page, in an invisible font of the file's own
     // whose characters are whatever the texts hold.
     void addTexts(int page, const std::vector<Text>& texts);
+    // The same for several pages, by page number: each page's texts are
+    // written and compressed on their own, several pages at once, and set
+    // into the file in the order of pages, as page by page.
+    using PageTexts = std::map<int, std::vector<Text>>;
+    void addTexts(const PageTexts& pages);
 
     // Marks the glyphs of each run, cluster by cluster, with the characters
     // they stand for (marked content with an /ActualText, which text

@@ -1303,28 +1303,38 @@ TEST(ExportPDF, TheTextLayerHoldsEveryCharacter) {
     }
 }
 
-// A long Kurdish document has the joined letters of every line marked
-// with their characters, page after page: each page reads its own
-// paragraphs, in order, every one whole.
+// A long Kurdish or Hindi document has the letters of every line laid in
+// the text layer, page after page (marked on the glyphs that draw them, or
+// laid invisibly over them where no face draws the script): each page
+// reads its own paragraphs, in order, every one whole.
 TEST(ExportPDF, EveryPageOfALongDocumentReadsItsOwnWords) {
-    const QString words = QString::fromUtf8("\u0626\u06d5\u0645\u0695\u06c6 \u0633\u06ce\u0648 \u0628\u0627\u0632\u0627\u0695");
-    std::string markdown;
-    constexpr int kParagraphs = 160;
-    for (int i = 0; i < kParagraphs; ++i)
-        markdown += "Paragraph p" + std::to_string(i) + "\n\n" + words.toStdString() + "\n\n";
-    // Poppler ends each page with a form feed.
-    const QStringList pages = testing::pdfText(pdf(markdown, MarkdownTheme::githubLight)).split('\f', Qt::SkipEmptyParts);
-    ASSERT_GE(pages.size(), 4);
-    QStringList read;
-    for (const QString& page : pages) {
-        QString text;
-        for (const QChar c : page)
-            if (c.unicode() < 0x202a || c.unicode() > 0x202e) text += c;
-        read += text.normalized(QString::NormalizationForm_KC).simplified();
+    const char* const documents[] = {
+        "\u0626\u06d5\u0645\u0695\u06c6 \u0633\u06ce\u0648 \u0628\u0627\u0632\u0627\u0695",
+        "\u0906\u091c \u092c\u093e\u091c\u093c\u093e\u0930 \u0938\u0947\u092c",
+    };
+    for (const char* const line : documents) {
+        const QString words = QString::fromUtf8(line);
+        SCOPED_TRACE(words.toStdString());
+        std::string markdown;
+        constexpr int kParagraphs = 160;
+        for (int i = 0; i < kParagraphs; ++i)
+            markdown += "Paragraph p" + std::to_string(i) + "\n\n" + words.toStdString() + "\n\n";
+        // Poppler ends each page with a form feed.
+        const QStringList pages =
+            testing::pdfText(pdf(markdown, MarkdownTheme::githubLight)).split('\f', Qt::SkipEmptyParts);
+        ASSERT_GE(pages.size(), 4);
+        QStringList read;
+        for (const QString& page : pages) {
+            QString text;
+            for (const QChar c : page)
+                if (c.unicode() < 0x202a || c.unicode() > 0x202e) text += c;
+            read += text.normalized(QString::NormalizationForm_KC).simplified();
+        }
+        QStringList wanted;
+        for (int i = 0; i < kParagraphs; ++i)
+            wanted += "Paragraph p" + QString::number(i) + ' ' + words.normalized(QString::NormalizationForm_KC);
+        EXPECT_EQ(read.join(' ').toStdString(), wanted.join(' ').toStdString());
     }
-    QStringList wanted;
-    for (int i = 0; i < kParagraphs; ++i) wanted += "Paragraph p" + QString::number(i) + ' ' + words;
-    EXPECT_EQ(read.join(' ').toStdString(), wanted.join(' ').toStdString());
 }
 
 // The family of a font by its PostScript name ("NotoKufiArabic-Bold").
