@@ -603,14 +603,11 @@ int PdfUpdate::textFont() {
     return textFont_;
 }
 
-void PdfUpdate::addTexts(int page, const std::vector<Text>& texts) {
-    addTexts(PageTexts{{page, texts}});
-}
-
 void PdfUpdate::addTexts(const PageTexts& pages) {
     constexpr std::string_view kFonts = "/Font <<\n";
     struct Work {
         int page = 0;
+        int contents = 0, resources = 0;  // the page's objects
         const std::vector<Text>* texts = nullptr;
         std::vector<int> codes;  // 0 for a piece left out
         std::string content;
@@ -620,11 +617,11 @@ void PdfUpdate::addTexts(const PageTexts& pages) {
     for (const auto& [page, texts] : pages) {
         if (!valid_ || page < 0 || page >= pageCount() || texts.empty()) continue;
         const Page& target = pages_[std::size_t(page)];
+        const auto contents = reference(target.body, "/Contents");
         const auto resources = reference(target.body, "/Resources");
         const auto dictionary = resources ? object(*resources) : std::nullopt;
-        if (!reference(target.body, "/Contents") || !dictionary || dictionary->find(kFonts) == std::string::npos)
-            continue;
-        Work& next = work.emplace_back(Work{page, &texts, {}, {}});
+        if (!contents || !dictionary || dictionary->find(kFonts) == std::string::npos) continue;
+        Work& next = work.emplace_back(Work{page, *contents, *resources, &texts, {}, {}});
         next.codes.reserve(texts.size());
         for (const Text& text : texts) {
             int given = 0;
@@ -659,22 +656,22 @@ void PdfUpdate::addTexts(const PageTexts& pages) {
 
     for (Work& page : work) {
         Page& target = pages_[std::size_t(page.page)];
-        const int contents = *reference(target.body, "/Contents");
-        const int resources = *reference(target.body, "/Resources");
-        std::string dictionary = *object(resources);
+        // Read again: an earlier page may share the dictionary and have
+        // named the font in it already.
+        std::string dictionary = *object(page.resources);
         const int font = textFont();
         if (dictionary.find(kTextFontName) == std::string::npos) {
             dictionary.insert(dictionary.find(kFonts) + kFonts.size(),
                               std::string(kTextFontName) + ' ' + std::to_string(font) + " 0 R\n");
-            replace(resources, std::move(dictionary));
+            replace(page.resources, std::move(dictionary));
         }
         const int added = add(std::move(page.content));
         std::string body = target.body;
-        const std::string old = "/Contents " + std::to_string(contents) + " 0 R";
+        const std::string old = "/Contents " + std::to_string(page.contents) + " 0 R";
         const std::size_t at = body.find(old);
         if (at == std::string::npos) continue;
         body.replace(at, old.size(),
-                     "/Contents [" + std::to_string(added) + " 0 R " + std::to_string(contents) + " 0 R]");
+                     "/Contents [" + std::to_string(added) + " 0 R " + std::to_string(page.contents) + " 0 R]");
         replace(target.object, std::move(body));
     }
 }
@@ -690,10 +687,6 @@ std::optional<PdfUpdate::MarkedContent> PdfUpdate::markedContent(
     const auto packed = found > 0 ? deflated(marks) : std::nullopt;
     if (!packed) return std::nullopt;
     return MarkedContent{*contents, stream(*packed, "/FlateDecode")};
-}
-
-void PdfUpdate::markGlyphTexts(int page, const std::vector<const PdfGlyphText::Run*>& runs) {
-    if (auto content = markedContent(page, runs)) replace(content->object, std::move(content->body));
 }
 
 void PdfUpdate::markGlyphTexts(const PageRuns& pages) {

@@ -75,27 +75,24 @@ public:
     void addLink(int page, const QRectF& area, const Jump& to);
     void addLink(int page, const QRectF& area, const QByteArray& address);
 
-    // Lays the texts over a page, in an invisible font of the file's own
-    // whose characters are whatever the texts hold.
-    void addTexts(int page, const std::vector<Text>& texts);
-    // The same for several pages, by page number: each page's texts are
-    // written and compressed on their own, several pages at once, and set
-    // into the file in the order of pages, as page by page.
+    // Lays the texts over their pages (by page number), in an invisible
+    // font of the file's own whose characters are whatever the texts hold.
+    // Each page's texts are written and compressed on their own, several
+    // pages at once, and set into the file in the order of pages.
     using PageTexts = std::map<int, std::vector<Text>>;
     void addTexts(const PageTexts& pages);
 
     // Marks the glyphs of each run, cluster by cluster, with the characters
     // they stand for (marked content with an /ActualText, which text
     // extraction and copy read instead of the glyphs' own names). The runs
-    // are those Qt wrote on the page, in the order it wrote them; each is
-    // found among the page's text by its glyphs' number and places, and one
-    // not found is left as Qt wrote it. Call before addTexts.
-    void markGlyphTexts(int page, const std::vector<const PdfGlyphText::Run*>& runs);
-    // The same for several pages, by page number. Each page's content is
-    // read, marked and compressed on its own, several pages at once on a
-    // machine of several cores (a long right-to-left or Indic document has
-    // every line of every page marked, and the export waits on it); the
-    // pages' new content is the same whatever the order they finish in.
+    // are those Qt wrote on each page (by page number), in the order it
+    // wrote them; each is found among the page's text by its glyphs' number
+    // and places, and one not found is left as Qt wrote it. Each page's
+    // content is read, marked and compressed on its own, several pages at
+    // once on a machine of several cores (a long right-to-left or Indic
+    // document has every line of every page marked, and the export waits on
+    // it); the pages' new content is the same whatever the order they
+    // finish in. Call before addTexts.
     using PageRuns = std::map<int, std::vector<const PdfGlyphText::Run*>>;
     void markGlyphTexts(const PageRuns& pages);
 
