@@ -486,6 +486,21 @@ constexpr LanguageTable kLanguages[] = {
      "pós póca rá ráite rí ríomhaire ríomhphost síos síol sláinte slán spórt sráid súil tábhachtach tí "
      "tír tógáil trá trí tráthnóna tréimhse úll úr ábhar áthas éire éireann cóip cúl fíon fón lón oíche "
      "glasraí prátaí cailín aintín deirfiúr dinnéar córas tábla cárta seán mícheál siopadóireacht"},
+    {Script::latin, kWestern, "àòìèù|éó",  // Scottish Gaelic
+     "_à à_ ài àm àr bà àt àn là rà cà dà fà àg às gà àd mà nà pà sà tà dè è_ sè tè lè fè èi cè hè "
+     "èa gè rè _è bè mè _ì ìm ìl ìr ìo sì ìt gì mì ì_ ìn cì dì fì rì ìs nì tì ìg ìd lì _ò òr òg òl "
+     "bò ò_ cò mò òi òt dò gò lò òn sò tò òm eò òc pò òs hò _ù ùr ùi ùb bù ùt hù cù ù_ ùl dù sù lù "
+     "ùg tù ùs mù",
+     "aeià",
+     "à àite àiteachan àm àrd àireamh àrainn bàta bàn bàrr blàth bràthair càite càil càise càr clàr "
+     "dà fàilte fàg fàs gàrradh gràdh là làn làmh màireach màthair nàdar pàipear pàisde sàr sràid "
+     "stàit tàmh tràth tràigh dimàirt gàidhlig gàidheal dè sè tè glè fèin fèis cèilidh dhèanamh "
+     "sgèith grèim èirinn èirigh èisteachd bèicear sèimh mèinn fèath ìm ìle ìre ìosa sìth sgìth mì "
+     "mìos mìle mìn cìr dìreach fìor fìon sìos prìs nì tì rìgh sìde trì cìs lìon dìnnear sìne "
+     "fìrinn tìde ìsle òran òg òl bò cò mòr mòran còig còta bòrd dòigh gòrach lòn sòlas tòisich "
+     "còmhla ceòl beò seòmar dòchas stòr pòg pòsadh sgòth òrdag didòmhnaich còmhradh thòisich ùr "
+     "ùine ùbhal ùrlar bùth bhùth cù cùl cùis cùram dùthaich dùin sùil bùrn lùb sùgh tùs mùthadh",
+     1},
     {Script::latin, kWestern | kCentral, "ëç|",  // Albanian
      "ë_ _ë të në më rë së pë lë jë bë fë vë kë dë gë xë hë që zë çë yë "
      "ës ën ër ët ëj ëm ël ëp ëd ëk ëv ëz ëh ëg ëb ëc ëf ëq ëx _ç ça çe "

@@ -424,6 +424,14 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "etta: lesa aftur\n\xFE"
          "egar: lesa aftur\nTe og pasta\nSenda Siggu SMS\n",
          "# Sumar\n\nþetta: lesa aftur\nþegar: lesa aftur\nTe og pasta\nSenda Siggu SMS\n"},
+        // Scottish Gaelic writes its vowels with the grave accent, a capital
+        // at a line's head too; Czech letters in the same bytes stay Czech.
+        {"windows-1252", "# Diluain\n\n\xCCm agus aran\nBainne is cofaidh\n",
+         "# Diluain\n\nÌm agus aran\nBainne is cofaidh\n"},
+        {"windows-1252", "# \xD9r: bainne\n", "# Ùr: bainne\n"},
+        {"windows-1252", "\xECm \x96 2,50 \x80\n", "ìm – 2,50 €\n"},
+        {"windows-1250", "K\xF9\xF2 v zahrad\xEC\n", "Kůň v zahradě\n"},
+        {"windows-1250", "T\xECm d\xECtem\n", "Těm dětem\n"},
         // Bytes of a sequence cut short that make no letters of a word stay
         // damage.
         {"UTF-8", "Cost 30 \xE2\x82 today\n", "Cost 30 \uFFFD today\n"},
