@@ -1825,9 +1825,9 @@ bool besideWord(std::u16string_view text, std::size_t at) {
 // with blanks between, as French writes them ("« Bonjour », dit-il"). Bytes
 // that begin a sequence of UTF-8 cut short are letters of a word only where
 // every character beyond ASCII is a Latin letter of a word that holds
-// letters of ASCII too, and no sign stands inside one (see signsInWords):
-// "Tomáš", not "30 â‚ in all", "aâ‚b" nor "said вЂhello" (the start of a
-// quote cut short). A quote or bracket opens a number as well as a word
+// letters of ASCII too, or an ellipsis that ends one, and no sign stands
+// inside one (see signsInWords): "Tomáš", "caffè…", not "30 â‚ in all",
+// "aâ‚b" nor "said вЂhello" (the start of a quote cut short). A quote or bracket opens a number as well as a word
 // ("The ‘80s quiz at the Café", "(2024)"): words are written with digits.
 // The byte 0xA0 is the no-break space of Windows' Latin code pages and of
 // every ISO-8859 charset, as pasted text holds it alone (an indent, a blank
@@ -1923,10 +1923,16 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
             wordBeyond = wordBeyond || c >= 0x80;
             wordMixed = wordMixed || (c >= 0x80 && writtenScript(c) != USCRIPT_LATIN);
         } else {
-            // A dash between two words joins them as typed ("café—the").
+            // A dash between two words joins them as typed ("café—the"),
+            // and an ellipsis ends a word where a blank or punctuation
+            // follows ("caffè…", "perché…?").
             const bool joiningDash =
                 (U_GET_GC_MASK(c) & U_GC_PD_MASK) != 0 && letter(previous) && i < text.size() && letter(text[i]);
-            allInWords = allInWords && (wordAscii || !wordBeyond) && !wordMixed && (c < 0x80 || joiningDash);
+            const bool trailingEllipsis =
+                c == 0x2026 && letter(previous) &&
+                (i >= text.size() || asciiBlank(text[i]) || (text[i] < 0x80 && u_ispunct(text[i])));
+            allInWords =
+                allInWords && (wordAscii || !wordBeyond) && !wordMixed && (c < 0x80 || joiningDash || trailingEllipsis);
             wordAscii = wordBeyond = wordMixed = false;
         }
         previous = c;

@@ -40,8 +40,9 @@ inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
 // character reads as letters, signs beside letters or signs that stand alone
 // such as "€" ("a \x92 b"; "Caf\xE9" and "30 \x80" are Windows-1252), bytes
 // that begin a sequence cut short counting as letters only where each is a
-// letter of a word ("Tom\xE1\x9A" is Windows-1250's "Tomáš", "30 \xE2\x82
-// today" damage). Well-formed sequences that make no word of one script are
+// letter of a word or an ellipsis after one ("Tom\xE1\x9A" is
+// Windows-1250's "Tomáš", "caff\xE8\x85" Windows-1252's "caffè…", "30
+// \xE2\x82 today" damage). Well-formed sequences that make no word of one script are
 // another charset's bytes by chance ("ŮŽ" of Windows-1250 is the UTF-8 of an
 // Arabic vowel mark, "ЧЁ" of Windows-1251 that of "ר"). Where well-formed
 // sequences make no more than half of the bytes other than ASCII but a quarter,

@@ -432,11 +432,16 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1252", "\xECm \x96 2,50 \x80\n", "ìm – 2,50 €\n"},
         {"windows-1250", "K\xF9\xF2 v zahrad\xEC\n", "Kůň v zahradě\n"},
         {"windows-1250", "T\xECm d\xECtem\n", "Těm dětem\n"},
+        // An ellipsis after a word's last letter, where the letter's byte
+        // begins a sequence of UTF-8 and the ellipsis's goes on with it.
+        {"windows-1252", "# Riunione\nPrendere il caff\xE8\x85\n", "# Riunione\nPrendere il caffè…\n"},
+        {"windows-1252", "Perch\xE9\x85?\n", "Perché…?\n"},
         // Bytes of a sequence cut short that make no letters of a word stay
         // damage.
         {"UTF-8", "Cost 30 \xE2\x82 today\n", "Cost 30 \uFFFD today\n"},
         {"UTF-8", "She said \xE2\x80hello\n", "She said \uFFFDhello\n"},
         {"UTF-8", "We meet at\xE2\x9C noon\n", "We meet at\uFFFD noon\n"},
+        {"UTF-8", "See the recipe\xE2\x85 today\n", "See the recipe\uFFFD today\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.charset << " " << c.text;
     // The window's title of a heading that ends in a no-break space.
