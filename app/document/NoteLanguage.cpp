@@ -490,8 +490,10 @@ struct Shape {
     bool opensWord = false;
     // Where the other reading has a quote, the letter opens a word after a
     // blank or closes one before a blank or punctuation: where texts set
-    // quotes ("ësin prisa" of "‘sin prisa’").
-    bool quoteAtEdge = false;
+    // quotes ("ësin prisa" of "‘sin prisa’"); where it has a mark that
+    // follows the word it marks (a footnote's superscript or dagger, the
+    // trade mark), the letter closes one ("footnoteč" of "footnote¹").
+    bool signAtEdge = false;
 };
 
 Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset) {
@@ -581,12 +583,16 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
     shape.cut = start == 0 || end == text.size();
     shape.letter = c;
     shape.other = other;
-    if ((U_GET_GC_MASK(other) & (U_GC_PI_MASK | U_GC_PF_MASK)) != 0 || other == 0x201E || other == 0x201A) {
+    const bool quote =
+        (U_GET_GC_MASK(other) & (U_GC_PI_MASK | U_GC_PF_MASK)) != 0 || other == 0x201E || other == 0x201A;
+    const bool follows = other == 0xB9 || other == 0xB2 || other == 0xB3 || other == 0x2020 || other == 0x2021 ||
+                         other == 0x2122 || other == 0xAE;
+    if (quote || follows) {
         const auto blank = [](char16_t x) { return x == u' ' || x == u'\t' || x == u'\n' || x == 0xA0; };
         const bool opens = at == start && at + 1 < end && (start == 0 || blank(text[start - 1]));
         const bool closes = at + 1 == end && at > start &&
                             (end == text.size() || blank(text[end]) || (text[end] < 0x80 && u_ispunct(text[end])));
-        shape.quoteAtEdge = opens || closes;
+        shape.signAtEdge = closes || (quote && opens);
     }
     shape.cased = u_islower(c) || u_isupper(c);
     std::size_t next = end;
@@ -673,10 +679,10 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         // So does one where the other reading's quote stands as texts set
         // them, a word of another language or not ("ësin prisa" of a
         // Spanish "‘sin prisa’").
-        const bool quoted = shape.quoteAtEdge && !capitalised && !capitals;
-        const bool wrong = ((writes(shape.other) && (!capitalised || shape.otherPaired)) || (joined && !capitalised) ||
-                            quoted) &&
-                           !shape.cut && (!borrowed || quoted);
+        const bool quoted = shape.signAtEdge && !capitalised && !capitals;
+        const bool wrong =
+            ((writes(shape.other) && (!capitalised || shape.otherPaired)) || (joined && !capitalised) || quoted) &&
+            !shape.cut && (!borrowed || quoted);
         const bool untold = !capitalised && !capitals && !borrowed;
         return {wrong ? -1 : 0, untold, joined, untold && shape.cased && !shape.held && shape.languages == 0};
     }

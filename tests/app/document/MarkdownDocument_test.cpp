@@ -424,6 +424,11 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "etta: lesa aftur\n\xFE"
          "egar: lesa aftur\nTe og pasta\nSenda Siggu SMS\n",
          "# Sumar\n\nþetta: lesa aftur\nþegar: lesa aftur\nTe og pasta\nSenda Siggu SMS\n"},
+        // A letter the note's language does not write, closing a word where
+        // the other reading has a footnote's mark, loses to the mark; an
+        // ordinal after a number stays one.
+        {"windows-1252", "See footnote\xB9 on page 3\n", "See footnote¹ on page 3\n"},
+        {"windows-1252", "Vivo en la 3\xAA planta del edificio\n", "Vivo en la 3ª planta del edificio\n"},
         // Scottish Gaelic writes its vowels with the grave accent, a capital
         // at a line's head too; Czech letters in the same bytes stay Czech.
         {"windows-1252", "# Diluain\n\n\xCCm agus aran\nBainne is cofaidh\n",
