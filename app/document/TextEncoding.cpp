@@ -1309,9 +1309,13 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
         } else if (k.letter && !k.alpha) {
             // A combining mark after no letter.
             odd += 4;
-        } else if ((loneSign(c) && previous.letter && !markAfterWord(c)) ||
-                   (loneSign(previous.c) && k.letter && previous.c != 0xB0)) {
-            // The degree sign goes before the letter of its unit ("180 °C").
+        } else if ((loneSign(c) && previous.letter && !markAfterWord(c) &&
+                    !(c == 0xB4 && i < text.size() && letter(text[i]))) ||
+                   (loneSign(previous.c) && k.letter && previous.c != 0xB0 &&
+                    !(previous.c == 0xB4 && beforePrevious.letter))) {
+            // The degree sign goes before the letter of its unit ("180 °C"),
+            // and the acute accent between two letters is written for an
+            // apostrophe ("GEHT´S").
             odd += 2;
         }
         // Signs between two letters, one of them no word holds there

@@ -132,6 +132,8 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1252", "S\xF8ren sent his R\xE9sum\xE9 to M\xFCller's office.\n",
          "Søren sent his Résumé to Müller's office.\n"},
         {"windows-1252", "I don\xB4t know yet, ask again on Monday.\n", "I don´t know yet, ask again on Monday.\n"},
+        {"windows-1252", "# WIE GEHT\xB4S DIR?\n", "# WIE GEHT´S DIR?\n"},
+        {"windows-1252", "# DON\xB4T FORGET THE BINS\n", "# DON´T FORGET THE BINS\n"},
         {"ISO-8859-2",
          "# Te\xBE"
          "ak teden\n",
