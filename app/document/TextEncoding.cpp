@@ -998,8 +998,11 @@ bool endingOfIa(std::u16string_view text, std::size_t start, std::size_t at, std
 // ("Martín", "días", "país", "oír") and it counts nothing, as it does in the
 // shapes many Spanish and Portuguese words have that a list of common words
 // cannot all hold (see below). An apostrophe at the head of a text counts
-// nothing, as it may be the end of a word cut short.
-std::size_t contraction(std::u16string_view text, std::size_t at, ApostropheOrLetter language) {
+// nothing, as it may be the end of a word cut short. `ofMac`: the text is
+// Mac OS Roman's reading, whose apostrophe other code pages read as "Õ"
+// ("QUEST’ES" of "QUESTÕES"), not as "í": there only the shapes the
+// languages write count.
+std::size_t contraction(std::u16string_view text, std::size_t at, ApostropheOrLetter language, bool ofMac) {
     if (language == ApostropheOrLetter::letter) return 0;
     // The word Mac OS Roman makes, through the apostrophes beside it ("’n’"
     // as "íní").
@@ -1013,7 +1016,7 @@ std::size_t contraction(std::u16string_view text, std::size_t at, ApostropheOrLe
         return (before || after) && !endingOfIa(text, start, at, end) ? 2 : 0;
     }
     if (const std::size_t listed = listedContraction(text, at)) return listed;
-    if (at == 0 || end - start == 1) return 0;
+    if (at == 0 || end - start == 1 || ofMac) return 0;
     // Between two consonants the languages that write the apostrophe put it
     // only before the endings listed, where Spanish and Portuguese write "í"
     // in many words ("vínculo", "círculo", "Lídia", "Patrícia", "hífen"); an
@@ -1037,10 +1040,11 @@ std::size_t contraction(std::u16string_view text, std::size_t at, ApostropheOrLe
 // letter lost. A letter alone is no sure letter of a word ("abc í" for a
 // stray quote). An apostrophe that joins a word as languages write it
 // counts as much as two letters: Windows code pages write "’" where Mac OS
-// Roman has "í", and "Don’t" is likelier than "Donít" (see contraction).
+// Roman has "í", and "Don’t" is likelier than "Donít" (see contraction;
+// `ofMac` as there).
 // The last "?" and "!" are found once: Ukrainian read as Windows-1252 opens
 // many words with "¿" ("їх"), and a search on from each would be quadratic.
-std::size_t lettersInWords(std::u16string_view text) {
+std::size_t lettersInWords(std::u16string_view text, bool ofMac) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
     // The language of the words of the line an apostrophe stands on, a
     // heading may be of another language than the lines under it; or where
@@ -1065,7 +1069,7 @@ std::size_t lettersInWords(std::u16string_view text) {
                     language = *whole;
                 }
             }
-            count += contraction(text, i - 1, language);
+            count += contraction(text, i - 1, language, ofMac);
         }
         // A capital after a small letter, or one that begins two capitals
         // before small letters, is no letter of a word as words are written
@@ -1708,8 +1712,9 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         const std::size_t plain = same ? bestPlainOddity : oddity(text, enough - odd);
         odd += plain;
         if (odd >= enough || (same && odd == bestOddity)) continue;
-        const std::size_t letters = lastResort && best ? lettersInWords(text) + signsInPlace(text) : 0;
-        const std::size_t bestLetters = lastResort && best ? lettersInWords(best->text) + signsInPlace(best->text) : 0;
+        const std::size_t letters = lastResort && best ? lettersInWords(text, true) + signsInPlace(text) : 0;
+        const std::size_t bestLetters =
+            lastResort && best ? lettersInWords(best->text, false) + signsInPlace(best->text) : 0;
         if (letters < bestLetters) continue;
         // A tie goes to the reading whose words read clearly better as a
         // whole (within a family, better), then within a family to the

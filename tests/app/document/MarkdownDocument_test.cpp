@@ -134,6 +134,20 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1252", "I don\xB4t know yet, ask again on Monday.\n", "I don´t know yet, ask again on Monday.\n"},
         {"windows-1252", "# WIE GEHT\xB4S DIR?\n", "# WIE GEHT´S DIR?\n"},
         {"windows-1252", "# DON\xB4T FORGET THE BINS\n", "# DON´T FORGET THE BINS\n"},
+        // Mac OS Roman's apostrophe is Windows-1252's "Õ" of Portuguese
+        // plurals in capitals; its own apostrophes stay.
+        {"windows-1252",
+         "# QUEST\xD5"
+         "ES\n",
+         "# QUESTÕES\n"},
+        {"macintosh",
+         "O\xD5"
+         "Brien called\n",
+         "O’Brien called\n"},
+        {"macintosh",
+         "# Hallowe\xD5"
+         "en party\n",
+         "# Hallowe’en party\n"},
         {"ISO-8859-2",
          "# Te\xBE"
          "ak teden\n",
