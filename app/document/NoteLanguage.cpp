@@ -1067,4 +1067,8 @@ WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std:
     return verdict;
 }
 
+bool commonWord(std::u16string_view word) {
+    return languagesWriting(smallWord(word)) != 0;
+}
+
 }  // namespace folivo::encoding

@@ -62,6 +62,10 @@ struct WordsVerdict {
 WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std::u16string_view b,
                           std::string_view charsetB);
 
+// Whether a word, of any case, is one of the common words of a language
+// ("CAFÉ", "perché").
+bool commonWord(std::u16string_view word);
+
 // Whether one language writes both letters, of any case ("š" and "č" are
 // both Croatian; no language writes both "ś" and "š").
 bool oneLanguageWrites(char16_t letter, char16_t other);

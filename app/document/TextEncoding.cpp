@@ -1592,6 +1592,25 @@ std::size_t writtenRank(std::string_view charset) {
     return charset == "macintosh" ? kDesktopCharsets.size() + 1 : kDesktopCharsets.size();
 }
 
+// Whether each word of `text` that differs from `other`, among the first
+// characters weighed, is a common word of a language (see commonWord), and
+// one does.
+bool commonWhereDiffering(std::u16string_view text, std::u16string_view other) {
+    const std::size_t size = std::min({text.size(), other.size(), kWeighedCharacters});
+    bool any = false;
+    for (std::size_t k = 0; k < size; ++k) {
+        if (text[k] == other[k]) continue;
+        if (!u_isalpha(text[k])) return false;
+        std::size_t start = k, end = k + 1;
+        while (start > 0 && u_isalpha(text[start - 1])) --start;
+        while (end < text.size() && u_isalpha(text[end])) ++end;
+        if (!commonWord(text.substr(start, end - start))) return false;
+        any = true;
+        k = end - 1;
+    }
+    return any;
+}
+
 // The reading that looks most like words: of the contenders (readings of
 // the sample made otherwise, such as that of UTF-8 with its damage
 // replaced), first, then of the candidates, charsets of one byte a
@@ -1729,6 +1748,12 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             // words ("«a casa amarela»") are no Slovak "Ťa … amarelať".
             const std::size_t placed = signsInPlace(text), bestPlaced = signsInPlace(best->text);
             if (placed < bestPlaced) continue;
+            // Unless the best is the code page most written and each word
+            // of it that holds a letter where this one has a sign is a
+            // common word of a language ("# CAFÉ", no "# CAF…";
+            // "# TO BE CONTINUED…", no "CONTINUEDÉ").
+            if (placed > bestPlaced && best->charset == "windows-1252" && commonWhereDiffering(best->text, text))
+                continue;
             if (placed == bestPlaced) {
                 fit = fitOf(text, charset);
                 if (!bestFit) bestFit = fitOf(best->text, best->charset);

@@ -433,6 +433,10 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "# Tea¦coffee¦milk\n"},
         {"windows-1252", "# Leeds\xD7York cup tie\n", "# Leeds×York cup tie\n"},
         {"macintosh", "# Laden zu\xC9morgen wieder offen\n", "# Laden zu…morgen wieder offen\n"},
+        // A common word in capitals keeps its last letter where Mac OS Roman
+        // reads an ellipsis after the word; an ellipsis after words stays.
+        {"windows-1252", "# CAF\xC9 GRATIS\n", "# CAFÉ GRATIS\n"},
+        {"macintosh", "# TO BE CONTINUED\xC9\n", "# TO BE CONTINUED…\n"},
         // Words Faroese shares with Icelandic tell neither language: an
         // Icelandic note of them stays Icelandic, its "þ" no Windows-1254 "ş".
         {"windows-1252",
