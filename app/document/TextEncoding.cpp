@@ -1861,8 +1861,10 @@ bool besideWord(std::u16string_view text, std::size_t at) {
 // every character beyond ASCII is a Latin letter of a word that holds
 // letters of ASCII too, or an ellipsis that ends one, and no sign stands
 // inside one (see signsInWords): "Tomáš", "caffè…", not "30 â‚ in all",
-// "aâ‚b" nor "said вЂhello" (the start of a quote cut short). A quote or bracket opens a number as well as a word
-// ("The ‘80s quiz at the Café", "(2024)"): words are written with digits.
+// "aâ‚b" nor "said вЂhello" (the start of a quote cut short). A quote or
+// bracket opens a number as well as a word ("The ‘80s quiz at the Café",
+// "(2024)"): words are written with digits; and so do Spanish's inverted
+// marks, which open a word in turn ("«¿Vienes?»").
 // The byte 0xA0 is the no-break space of Windows' Latin code pages and of
 // every ISO-8859 charset, as pasted text holds it alone (an indent, a blank
 // line, an empty table cell, the end of a heading), alone or among words; a
@@ -1911,7 +1913,10 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
         const bool amountSign = (U_GET_GC_MASK(c) & U_GC_SC_MASK) != 0 && i < text.size() &&
                                 ((text[i] >= '0' && text[i] <= '9') ||
                                  (text[i] == ' ' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9'));
-        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && !quotedSign && !amountSign)
+        // Spanish opens a question or exclamation inside a quote or bracket
+        // ("«¿Vienes?»", "(¡ojo!)").
+        if (waiting && !letter(c) && !(c >= '0' && c <= '9') && c != '(' && c != '[' && c != 0xBF && c != 0xA1 &&
+            !quotedSign && !amountSign)
             return false;
         // A blank wants no letter, nor does a closing quote after the
         // punctuation or sign that ends a word ("question,’", "Friday?”",
@@ -1940,10 +1945,10 @@ bool readsAsLettersOfWords(std::u16string_view text, std::string_view bytes, boo
         const bool arrow = (c == 0x2039 || c == 0x203A) &&
                            (i >= text.size() || asciiBlank(text[i]) ||
                             std::u16string_view(u"\"').,;:!?").find(text[i]) != std::u16string_view::npos);
-        waiting =
-            (waiting && (c == '(' || c == '[')) || (c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) &&
-                                                    !arrow && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
-                                                    !(guillemets && guillemet(c) && besideWord(text, i - 1)));
+        waiting = (waiting && (c == '(' || c == '[' || c == 0xBF || c == 0xA1)) ||
+                  (c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c) && !arrow &&
+                   (U_GET_GC_MASK(c) & U_GC_ZS_MASK) == 0 && !closing &&
+                   !(guillemets && guillemet(c) && besideWord(text, i - 1)));
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         anyLetter = anyLetter || letter(c);
         inWord = inWord || (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));

@@ -436,6 +436,11 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // A common word in capitals keeps its last letter where Mac OS Roman
         // reads an ellipsis after the word; an ellipsis after words stays.
         {"windows-1252", "# CAF\xC9 GRATIS\n", "# CAFÉ GRATIS\n"},
+        // Spanish opens a question or exclamation inside guillemets; the two
+        // signs alone between blanks stay stray bytes.
+        {"windows-1252", "# \xAB\xBFVienes?\xBB\n", "# «¿Vienes?»\n"},
+        {"windows-1252", "\xAB\xA1Hola!\xBB\n", "«¡Hola!»\n"},
+        {"UTF-8", "a \xAB\xBF b\n", "a \uFFFD\uFFFD b\n"},
         {"macintosh", "# TO BE CONTINUED\xC9\n", "# TO BE CONTINUED…\n"},
         // Words Faroese shares with Icelandic tell neither language: an
         // Icelandic note of them stays Icelandic, its "þ" no Windows-1254 "ş".
