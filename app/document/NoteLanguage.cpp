@@ -494,6 +494,10 @@ struct Shape {
     // follows the word it marks (a footnote's superscript or dagger, the
     // trade mark), the letter closes one ("footnoteč" of "footnote¹").
     bool signAtEdge = false;
+    // Where the other reading has a sign that opens words (an ellipsis, an
+    // opening quote), the letter opens a word: the languages whose common
+    // word the rest of it is ("Ötake" of "…take").
+    std::uint32_t restLanguages = 0;
 };
 
 Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::string_view charset) {
@@ -594,6 +598,10 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
                             (end == text.size() || blank(text[end]) || (text[end] < 0x80 && u_ispunct(text[end])));
         shape.signAtEdge = closes || (quote && opens);
     }
+    const bool opener = other == 0x2026 || other == 0x201E || other == 0x201A || other == 0xAB || other == 0x2039 ||
+                        (U_GET_GC_MASK(other) & (U_GC_PI_MASK | U_GC_PS_MASK)) != 0;
+    if (opener && at == start && end - at >= 3)
+        shape.restLanguages = languagesWriting(smallWord(text.substr(at + 1, end - at - 1)));
     shape.cased = u_islower(c) || u_isupper(c);
     std::size_t next = end;
     while (next < text.size() && (text[next] == u' ' || text[next] == 0xA0)) ++next;
@@ -615,8 +623,10 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
 // `said`: -1 where no word of the note is written so: a letter or mark of
 // another script beside a Latin letter ("Bjِrn", "اتmerci"), a capital inside
 // a word of small letters ("ÇÊmerciÊÈ", "SevillaÑC"), a letter the language
-// does not write against one it does ("gęm" for Welsh "gêm") or joining two
-// words that the other reading's dash parts ("noonóbring"), or an
+// does not write against one it does ("gęm" for Welsh "gêm"), joining two
+// words that the other reading's dash parts ("noonóbring") or opening one
+// whose rest is the language's where the other reading's sign opens it
+// ("Ötake" of "…take"), or an
 // apostrophe opening a word no language elides so where the other reading
 // has a letter ("’htu" of Estonian "Õhtu"; "’til" is English); 1 where the
 // language writes the letter and its words hold it so, a common word of it
@@ -678,8 +688,10 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         // of an Icelandic "Þorsteinn"; "Òscar" is no "Ňscar" of Czech).
         // So does one where the other reading's quote stands as texts set
         // them, a word of another language or not ("ësin prisa" of a
-        // Spanish "‘sin prisa’").
-        const bool quoted = shape.signAtEdge && !capitalised && !capitals;
+        // Spanish "‘sin prisa’"), and one opening a word whose rest is the
+        // language's where the other reading's sign opens it, a name or not
+        // ("Ötake" of "…take").
+        const bool quoted = (shape.signAtEdge && !capitalised && !capitals) || ofLanguage(shape.restLanguages);
         const bool wrong =
             ((writes(shape.other) && (!capitalised || shape.otherPaired)) || (joined && !capitalised) || quoted) &&
             !shape.cut && (!borrowed || quoted);

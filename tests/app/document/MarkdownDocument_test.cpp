@@ -436,6 +436,14 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // A common word in capitals keeps its last letter where Mac OS Roman
         // reads an ellipsis after the word; an ellipsis after words stays.
         {"windows-1252", "# CAF\xC9 GRATIS\n", "# CAFÉ GRATIS\n"},
+        // An ellipsis before a common word of the note's language, where Mac
+        // OS Roman reads a capital opening the word.
+        {"windows-1252", "### Groceries\n\x85take the bins out on Thursday night\n",
+         "### Groceries\n…take the bins out on Thursday night\n"},
+        {"macintosh",
+         "# \x85"
+         "ffnungszeiten\nMontag bis Freitag\n",
+         "# Öffnungszeiten\nMontag bis Freitag\n"},
         // Spanish opens a question or exclamation inside guillemets; the two
         // signs alone between blanks stay stray bytes.
         {"windows-1252", "# \xAB\xBFVienes?\xBB\n", "# «¿Vienes?»\n"},
