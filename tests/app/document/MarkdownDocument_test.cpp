@@ -450,6 +450,18 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1252", "\xAB\xA1Hola!\xBB\n", "«¡Hola!»\n"},
         {"UTF-8", "a \xAB\xBF b\n", "a \uFFFD\uFFFD b\n"},
         {"macintosh", "# TO BE CONTINUED\xC9\n", "# TO BE CONTINUED…\n"},
+        // The yen sign after an amount of hundreds or more, mid-line; Mac OS
+        // Roman's bullet after a week's or a page's number stays one (and
+        // between two numbers: the table of headings holds those guards).
+        {"windows-1252", "Reise nach Japan: 20.000 \xA5 Taschengeld.\n", "Reise nach Japan: 20.000 ¥ Taschengeld.\n"},
+        {"windows-1252", "Budget: 5000 \xA5 per day.\n", "Budget: 5000 ¥ per day.\n"},
+        {"macintosh", "Seite 3 \xA5 Kapitel 2\n", "Seite 3 • Kapitel 2\n"},
+        // Welsh's "â" alone is a word ("with"), where Mac OS Roman reads a
+        // low quote between blanks, which quotes nothing; a quote that opens
+        // a word stays one.
+        {"windows-1252", "Siarad \xE2 Mam heno.\n", "Siarad â Mam heno.\n"},
+        {"windows-1252", "# Cyfarfod\nTe \xE2 llaeth.\n", "# Cyfarfod\nTe â llaeth.\n"},
+        {"macintosh", "# Er sagte \xE3Hallo\xD2 und ging\n", "# Er sagte „Hallo“ und ging\n"},
         // Words Faroese shares with Icelandic tell neither language: an
         // Icelandic note of them stays Icelandic, its "þ" no Windows-1254 "ş".
         {"windows-1252",
