@@ -1190,8 +1190,8 @@ std::size_t signsInPlace(std::u16string_view text) {
                     else if (x != u'.' && x != u',' && x != u' ' && x != 0xA0)
                         break;
                 }
-                count += digit(after) || (numberBefore && (end == text.size() || text[end] == u'\n' ||
-                                                           (!numberAfter && digits >= 3)));
+                count += digit(after) ||
+                         (numberBefore && (end == text.size() || text[end] == u'\n' || (!numberAfter && digits >= 3)));
                 break;
             }
             case 0x2022:

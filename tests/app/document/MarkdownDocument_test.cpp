@@ -474,6 +474,16 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // ordinal after a number stays one.
         {"windows-1252", "See footnote\xB9 on page 3\n", "See footnote¹ on page 3\n"},
         {"windows-1252", "Vivo en la 3\xAA planta del edificio\n", "Vivo en la 3ª planta del edificio\n"},
+        // A power stands after a unit that takes one, not after Polish's
+        // "zł" read as "z³".
+        {"windows-1250",
+         "Czynsz: 2 000 z\xB3 miesi\xEA"
+         "cznie.\n",
+         "Czynsz: 2 000 zł miesięcznie.\n"},
+        {"windows-1252",
+         "Fl\xE4"
+         "che: 20 cm\xB2 gro\xDF\n",
+         "Fläche: 20 cm² groß\n"},
         // Scottish Gaelic writes its vowels with the grave accent, a capital
         // at a line's head too; Czech letters in the same bytes stay Czech.
         {"windows-1252", "# Diluain\n\n\xCCm agus aran\nBainne is cofaidh\n",
