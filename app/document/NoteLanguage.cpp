@@ -813,15 +813,20 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
     // The currency sign "¤" stands for no currency a text names.
     if ((mask & U_GC_SC_MASK) != 0) return c != 0xA4 && (digit(get(left)) || digit(get(right)));
     if (c == 0xB0) return digit(get(left));
-    // A power after a number or after the unit of one, of a letter or two
-    // ("10²", "40 m³", "20 cm²"); after a longer word it is no more placed
-    // than a letter is ("kwarta³" of "kwartał").
+    // A power after a number or after the unit of one that takes powers
+    // ("10²", "40 m³", "20 cm²"); after another word it is no more placed
+    // than a letter is ("kwarta³" of "kwartał", "2 000 z³" of Polish's
+    // "2 000 zł").
     if (c == 0xB9 || c == 0xB2 || c == 0xB3) {
         std::ptrdiff_t unit = k - 1;
         while (unit >= 0 && k - unit <= 3 && u_isalpha(get(unit))) --unit;
         const std::ptrdiff_t letters = k - 1 - unit;
         if (letters == 0) return digit(before);
         if (letters > 2 || unit < 0 || (get(unit) != u' ' && !digit(get(unit)))) return false;
+        static constexpr std::u16string_view kUnits[] = {u"m",  u"s",  u"cm", u"mm", u"dm",
+                                                         u"km", u"ft", u"in", u"yd", u"mi"};
+        const std::u16string_view name = text.substr(std::size_t(unit + 1), std::size_t(letters));
+        if (std::find(std::begin(kUnits), std::end(kUnits), name) == std::end(kUnits)) return false;
         return digit(get(unit)) || (unit >= 1 && digit(get(unit - 1)));
     }
     // A section sign before its number, a sign that compares or reckons

@@ -1174,11 +1174,24 @@ std::size_t signsInPlace(std::u16string_view text) {
                 break;
             case 0xA5: {
                 // Mac OS Roman's bullet is Windows-1252's yen sign: between
-                // two numbers ("9:00 • 13:00") it parts them, and the yen
-                // stands before its amount or ends the line after it.
+                // two numbers ("9:00 • 13:00") it parts them, and after a
+                // week's or a page's number it parts what follows ("Week 12
+                // • Notes"); the yen stands before its amount, after it at
+                // the line's end, or after an amount of hundreds or more,
+                // as yen are counted ("20.000 ¥ Taschengeld").
                 std::size_t end = k + 1;
                 while (end < text.size() && text[end] != u'\n' && (blank(text[end]) || punctuation(text[end]))) ++end;
-                count += digit(after) || (numberBefore && (end == text.size() || text[end] == u'\n'));
+                // The amount's digits, a few characters back at most.
+                std::size_t digits = 0;
+                for (std::size_t j = blank(before) ? k - 1 : k; j > 0 && k - j < 16; --j) {
+                    const char16_t x = text[j - 1];
+                    if (digit(x))
+                        ++digits;
+                    else if (x != u'.' && x != u',' && x != u' ' && x != 0xA0)
+                        break;
+                }
+                count += digit(after) ||
+                         (numberBefore && (end == text.size() || text[end] == u'\n' || (!numberAfter && digits >= 3)));
                 break;
             }
             case 0x2022:
@@ -1195,6 +1208,13 @@ std::size_t signsInPlace(std::u16string_view text) {
     }
     for (std::size_t kind = 0; kind < opening.size(); ++kind) count += 2 * std::min(opening[kind], closing[kind]);
     return count;
+}
+
+// The quotes that open or close a word, which stand between blanks in no
+// text (see oddity); not the apostrophe, which is weighed where it joins
+// words.
+bool quoteBetweenBlanks(UChar32 c) {
+    return c == 0x201A || c == 0x201E || c == 0x201C || c == 0x201D || c == 0x2018;
 }
 
 // How little the text looks like words: characters the charset has not got
@@ -1356,6 +1376,11 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
                       ? signRun + 1
                       : 0;
         if (signRun >= 2) odd += 2;
+        // A quote opens or closes a word, and one between blanks quotes
+        // nothing ("Siarad ‚ Mam", Mac OS Roman's reading of the Welsh
+        // "Siarad â Mam"); guillemets stand apart from words as French sets
+        // them.
+        if (quoteBetweenBlanks(previous.c) && blank(beforePrevious.c) && blank(c)) odd += 4;
         if (c == 0x201C || c == 0x201D || c == 0x201E) ++quotes[0];
         if (c == 0xAB) ++quotes[1];
         if (c == 0xBB) ++quotes[2];
@@ -1402,6 +1427,7 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
         previous = k;
     }
     endWord();
+    if (quoteBetweenBlanks(previous.c) && blank(beforePrevious.c)) odd += 4;
     // Quotes without their partners: "lunedì" of Mac OS Roman read as
     // Windows-1252's "luned“", the Slovak "urobiť" of ISO-8859-2 read as
     // Windows-1250's "urobi»".

@@ -450,6 +450,18 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1252", "\xAB\xA1Hola!\xBB\n", "«¡Hola!»\n"},
         {"UTF-8", "a \xAB\xBF b\n", "a \uFFFD\uFFFD b\n"},
         {"macintosh", "# TO BE CONTINUED\xC9\n", "# TO BE CONTINUED…\n"},
+        // The yen sign after an amount of hundreds or more, mid-line; Mac OS
+        // Roman's bullet after a week's or a page's number stays one (and
+        // between two numbers: the table of headings holds those guards).
+        {"windows-1252", "Reise nach Japan: 20.000 \xA5 Taschengeld.\n", "Reise nach Japan: 20.000 ¥ Taschengeld.\n"},
+        {"windows-1252", "Budget: 5000 \xA5 per day.\n", "Budget: 5000 ¥ per day.\n"},
+        {"macintosh", "Seite 3 \xA5 Kapitel 2\n", "Seite 3 • Kapitel 2\n"},
+        // Welsh's "â" alone is a word ("with"), where Mac OS Roman reads a
+        // low quote between blanks, which quotes nothing; a quote that opens
+        // a word stays one.
+        {"windows-1252", "Siarad \xE2 Mam heno.\n", "Siarad â Mam heno.\n"},
+        {"windows-1252", "# Cyfarfod\nTe \xE2 llaeth.\n", "# Cyfarfod\nTe â llaeth.\n"},
+        {"macintosh", "# Er sagte \xE3Hallo\xD2 und ging\n", "# Er sagte „Hallo“ und ging\n"},
         // Words Faroese shares with Icelandic tell neither language: an
         // Icelandic note of them stays Icelandic, its "þ" no Windows-1254 "ş".
         {"windows-1252",
@@ -462,6 +474,16 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // ordinal after a number stays one.
         {"windows-1252", "See footnote\xB9 on page 3\n", "See footnote¹ on page 3\n"},
         {"windows-1252", "Vivo en la 3\xAA planta del edificio\n", "Vivo en la 3ª planta del edificio\n"},
+        // A power stands after a unit that takes one, not after Polish's
+        // "zł" read as "z³".
+        {"windows-1250",
+         "Czynsz: 2 000 z\xB3 miesi\xEA"
+         "cznie.\n",
+         "Czynsz: 2 000 zł miesięcznie.\n"},
+        {"windows-1252",
+         "Fl\xE4"
+         "che: 20 cm\xB2 gro\xDF\n",
+         "Fläche: 20 cm² groß\n"},
         // Scottish Gaelic writes its vowels with the grave accent, a capital
         // at a line's head too; Czech letters in the same bytes stay Czech.
         {"windows-1252", "# Diluain\n\n\xCCm agus aran\nBainne is cofaidh\n",
