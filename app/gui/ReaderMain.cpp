@@ -2,7 +2,6 @@
 // the program loads only when it opens a window: `folivo --summary` and
 // `--version` then start without mapping Qt at all.
 #include "app/document/CommandLine.h"
-#include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/FolivoApp.h"
 #include "app/shell/StartupTrace.h"
 #include "app/shell/ThemeManager.h"
@@ -43,7 +42,6 @@ extern "C" __attribute__((visibility("default"))) int folivo_reader_main(int arg
     for (const std::string& path : line.paths) paths << QFile::decodeName(QByteArray::fromStdString(path));
 
     folivo::ThemeManager& settings = folivo::ThemeManager::shared();
-    folivo::UnifiedMarkdownTextView::warmUpHighlighting(settings.codeTheme());
     folivo::FolivoApp app(settings);
     app.start(paths);
     return application.exec();

@@ -28,6 +28,7 @@
 #include "platform/text/SlantedFaces.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,11 +36,13 @@
 #include <QTextCursor>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -110,6 +113,33 @@ bool hasFormulaFence(std::string_view text) {
     }
     return false;
 }
+
+// Whether the text has a fence that opens a code block ("```" or "~~~").
+bool hasCodeFence(std::string_view text) {
+    return text.find("```") != std::string_view::npos || text.find("~~~") != std::string_view::npos;
+}
+
+// Runs a job once, after the first paint of a widget that shows text.
+class AfterFirstText : public QObject {
+public:
+    AfterFirstText(QWidget* widget, std::function<bool()> hasText, std::function<void()> job)
+        : QObject(widget), hasText_(std::move(hasText)), job_(std::move(job)) {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && job_ && hasText_()) {
+            // Once the paint is done.
+            QTimer::singleShot(0, std::exchange(job_, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> hasText_;
+    std::function<void()> job_;
+};
 
 // Where each block's text begins, with the Markdown line it starts at, in
 // text order: a position and a line of four bytes each when they fit (a
@@ -1419,9 +1449,8 @@ public:
                 // Only a result of the very same characters can take the
                 // plain code's place.
                 if (highlighted && highlighted->text() == item.code) {
-                    done.emplace_back(item.position,
-                                      Builder::codeBlockText(*highlighted, background, work->faces,
-                                                             work->families, work->emoji));
+                    done.emplace_back(item.position, Builder::codeBlockText(*highlighted, background, work->faces,
+                                                                            work->families, work->emoji));
                 }
             }
             onGuiThread([guard, work, done = std::move(done)] {
@@ -1563,11 +1592,22 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
     // are typeset once the reader comes near them, and start it then.
     if (!hadTypesetter && hasFormulaFence(std::string_view(*content_).substr(0, kPreviewLength)))
         MathSnapshotter::prepare();
+    // So does the code highlighter's start: now, when code stands in the first
+    // part of the text, else once the first text is on the screen.
+    if (hasCodeFence(std::string_view(*content_).substr(0, kPreviewLength))) {
+        warmUpHighlighting(themeManager_.codeTheme());
+    } else {
+        new AfterFirstText(
+            textView_->viewport(), [this] { return !textView_->document().isEmpty(); },
+            [codeTheme = themeManager_.codeTheme()] { warmUpHighlighting(codeTheme); });
+    }
 }
 
 UnifiedMarkdownTextView::~UnifiedMarkdownTextView() = default;
 
 void UnifiedMarkdownTextView::warmUpHighlighting(const QString& codeTheme) {
+    static std::atomic<bool> started = false;
+    if (started.exchange(true)) return;
     highlightPool().start([codeTheme] {
         platform::lowerCurrentThreadPriority();
         CodeSyntaxHighlighter::shared().warmUp(codeTheme);

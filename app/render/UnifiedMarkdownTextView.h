@@ -125,7 +125,12 @@ public:
     platform::RichTextView* textView() const { return textView_; }
 
     // Readies the code highlighter of the highlighting thread, off the GUI thread, so
-    // that the first text's code does not wait for one; call at start.
+    // that the first text's code does not wait for one; once in the process,
+    // later calls do nothing. A view calls it itself: at once where code
+    // stands in the first part of its text, else once its first text is on
+    // the screen (a script engine's start, its code compiled, holds up the
+    // window's own work while it runs: a page of emoji drew its first screen
+    // half again as late).
     static void warmUpHighlighting(const QString& codeTheme);
 
     // Where the block of a Markdown line (0-based in the content) begins in
