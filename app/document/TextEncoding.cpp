@@ -1371,8 +1371,10 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
             ((beforePrevious.letter && blank(c)) || (blank(beforePrevious.c) && k.letter)))
             odd += 1;
         // Signs seldom stand side by side ("²°¶½¾", ISO-8859-5's "ВАЖНО" read
-        // as Windows-1252).
-        signRun = c >= 0x80 && !k.letter && (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK)) != 0
+        // as Windows-1252); an ellipsis trails off after a sign as after a
+        // word ("Das kostet doch nur 3 €…").
+        signRun = c >= 0x80 && !k.letter && c != 0x2026 &&
+                          (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK)) != 0
                       ? signRun + 1
                       : 0;
         if (signRun >= 2) odd += 2;

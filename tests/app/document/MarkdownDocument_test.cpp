@@ -474,6 +474,8 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // ordinal after a number stays one.
         {"windows-1252", "See footnote\xB9 on page 3\n", "See footnote¹ on page 3\n"},
         {"windows-1252", "Vivo en la 3\xAA planta del edificio\n", "Vivo en la 3ª planta del edificio\n"},
+        // An ellipsis trails off after a currency sign, no Mac OS Roman "ÄÖ".
+        {"windows-1252", "# Einkauf\nDas kostet doch nur 3 \x80\x85\n", "# Einkauf\nDas kostet doch nur 3 €…\n"},
         // A power stands after a unit that takes one, not after Polish's
         // "zł" read as "z³".
         {"windows-1250",
