@@ -1175,23 +1175,32 @@ std::size_t signsInPlace(std::u16string_view text) {
             case 0xA5: {
                 // Mac OS Roman's bullet is Windows-1252's yen sign: between
                 // two numbers ("9:00 • 13:00") it parts them, and after a
-                // week's or a page's number it parts what follows ("Week 12
-                // • Notes"); the yen stands before its amount, after it at
-                // the line's end, or after an amount of hundreds or more,
-                // as yen are counted ("20.000 ¥ Taschengeld").
+                // week's or a page's number or a price it parts what follows
+                // ("Week 12 • Notes", "£2.30 • Bread"); the yen stands before
+                // its amount, after it at the line's end, or after a whole
+                // amount of hundreds or more, as yen are counted ("20.000 ¥
+                // Taschengeld"), never in hundredths.
                 std::size_t end = k + 1;
                 while (end < text.size() && text[end] != u'\n' && (blank(text[end]) || punctuation(text[end]))) ++end;
-                // The amount's digits, a few characters back at most.
-                std::size_t digits = 0;
+                // The amount before, a few characters back at most: its
+                // digits, and those after its last separator.
+                std::size_t digits = 0, lastGroup = 0;
+                bool separated = false, priced = false;
                 for (std::size_t j = blank(before) ? k - 1 : k; j > 0 && k - j < 16; --j) {
                     const char16_t x = text[j - 1];
-                    if (digit(x))
+                    if (digit(x)) {
                         ++digits;
-                    else if (x != u'.' && x != u',' && x != u' ' && x != 0xA0)
+                        lastGroup += !separated;
+                    } else if (x == u'.' || x == u',' || x == u' ' || x == 0xA0) {
+                        separated = separated || (j > 1 && digit(text[j - 2]) && digits > 0);
+                    } else {
+                        priced = (U_GET_GC_MASK(x) & U_GC_SC_MASK) != 0;
                         break;
+                    }
                 }
+                const bool wholeYen = digits >= 3 && (!separated || lastGroup == 3) && !priced;
                 count += digit(after) ||
-                         (numberBefore && (end == text.size() || text[end] == u'\n' || (!numberAfter && digits >= 3)));
+                         (numberBefore && (end == text.size() || text[end] == u'\n' || (!numberAfter && wholeYen)));
                 break;
             }
             case 0x2022:

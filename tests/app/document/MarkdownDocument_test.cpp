@@ -450,12 +450,19 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         {"windows-1252", "\xAB\xA1Hola!\xBB\n", "«¡Hola!»\n"},
         {"UTF-8", "a \xAB\xBF b\n", "a \uFFFD\uFFFD b\n"},
         {"macintosh", "# TO BE CONTINUED\xC9\n", "# TO BE CONTINUED…\n"},
-        // The yen sign after an amount of hundreds or more, mid-line; Mac OS
-        // Roman's bullet after a week's or a page's number stays one (and
-        // between two numbers: the table of headings holds those guards).
+        // The yen sign after a whole amount of hundreds or more, mid-line; Mac
+        // OS Roman's bullet after a week's or a page's number or a price
+        // stays one (and between two numbers: the table of headings holds
+        // those guards).
         {"windows-1252", "Reise nach Japan: 20.000 \xA5 Taschengeld.\n", "Reise nach Japan: 20.000 ¥ Taschengeld.\n"},
         {"windows-1252", "Budget: 5000 \xA5 per day.\n", "Budget: 5000 ¥ per day.\n"},
         {"macintosh", "Seite 3 \xA5 Kapitel 2\n", "Seite 3 • Kapitel 2\n"},
+        {"macintosh",
+         "Fruit: \xA3"
+         "2.30 \xA5 Bread: \xA3"
+         "1.20\n",
+         "Fruit: £2.30 • Bread: £1.20\n"},
+        {"windows-1252", "Lunch: 1,200 \xA5 each\n", "Lunch: 1,200 ¥ each\n"},
         // Welsh's "â" alone is a word ("with"), where Mac OS Roman reads a
         // low quote between blanks, which quotes nothing; a quote that opens
         // a word stays one.
