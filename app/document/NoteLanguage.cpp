@@ -227,6 +227,9 @@ constexpr Language kLanguages[] = {
 };
 
 constexpr std::size_t kLanguageCount = std::size(kLanguages);
+// German, which capitalises its nouns.
+constexpr std::size_t kGerman = 2;
+static_assert(kLanguages[kGerman].letters == std::u16string_view(u"äöüßé"));
 static_assert(kLanguageCount <= 32);
 
 // Each word of every list with the mask of the languages that write it,
@@ -494,6 +497,8 @@ struct Shape {
     // follows the word it marks (a footnote's superscript or dagger, the
     // trade mark), the letter closes one ("footnoteč" of "footnote¹").
     bool signAtEdge = false;
+    // Whether the other reading's sign there is such a mark.
+    bool marked = false;
     // Where the other reading has a sign that opens words (an ellipsis, an
     // opening quote), the letter opens a word: the languages whose common
     // word the rest of it is ("Ötake" of "…take").
@@ -597,6 +602,7 @@ Shape shapeAt(std::u16string_view text, std::size_t at, char16_t other, std::str
         const bool closes = at + 1 == end && at > start &&
                             (end == text.size() || blank(text[end]) || (text[end] < 0x80 && u_ispunct(text[end])));
         shape.signAtEdge = closes || (quote && opens);
+        shape.marked = follows;
     }
     const bool opener = other == 0x2026 || other == 0x201E || other == 0x201A || other == 0xAB || other == 0x2039 ||
                         (U_GET_GC_MASK(other) & (U_GC_PI_MASK | U_GC_PS_MASK)) != 0;
@@ -691,7 +697,12 @@ Fit fitIn(const Shape& shape, std::size_t language) {
         // Spanish "‘sin prisa’"), and one opening a word whose rest is the
         // language's where the other reading's sign opens it, a name or not
         // ("Ötake" of "…take").
-        const bool quoted = (shape.signAtEdge && !capitalised && !capitals) || ofLanguage(shape.restLanguages);
+        // A capitalised word of a German line is a noun as likely as a
+        // name: one the other reading's footnote mark follows is no name
+        // ("Fußnoteč" of "Fußnote¹", "Anhangą" of "Anhang¹").
+        const bool noun = capitalised && shape.marked && language == kGerman;
+        const bool quoted =
+            (shape.signAtEdge && (!capitalised || noun) && !capitals) || ofLanguage(shape.restLanguages);
         const bool wrong =
             ((writes(shape.other) && (!capitalised || shape.otherPaired)) || (joined && !capitalised) || quoted) &&
             !shape.cut && (!borrowed || quoted);
@@ -822,7 +833,8 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
         while (unit >= 0 && k - unit <= 3 && u_isalpha(get(unit))) --unit;
         const std::ptrdiff_t letters = k - 1 - unit;
         if (letters == 0) return digit(before);
-        if (letters > 2 || unit < 0 || (get(unit) != u' ' && !digit(get(unit)))) return false;
+        // French binds a number to its unit with a no-break space ("0,3 m³").
+        if (letters > 2 || unit < 0 || (get(unit) != u' ' && get(unit) != 0xA0 && !digit(get(unit)))) return false;
         static constexpr std::u16string_view kUnits[] = {u"m",  u"s",  u"cm", u"mm", u"dm",
                                                          u"km", u"ft", u"in", u"yd", u"mi"};
         const std::u16string_view name = text.substr(std::size_t(unit + 1), std::size_t(letters));

@@ -1219,11 +1219,11 @@ std::size_t signsInPlace(std::u16string_view text) {
     return count;
 }
 
-// The quotes that open or close a word, which stand between blanks in no
-// text (see oddity); not the apostrophe, which is weighed where it joins
-// words.
+// The quotes that open or close a word, and Spanish's inverted marks that
+// open one, which stand between blanks in no text (see oddity); not the
+// apostrophe, which is weighed where it joins words.
 bool quoteBetweenBlanks(UChar32 c) {
-    return c == 0x201A || c == 0x201E || c == 0x201C || c == 0x201D || c == 0x2018;
+    return c == 0x201A || c == 0x201E || c == 0x201C || c == 0x201D || c == 0x2018 || c == 0xBF || c == 0xA1;
 }
 
 // How little the text looks like words: characters the charset has not got
@@ -1389,8 +1389,9 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
         if (signRun >= 2) odd += 2;
         // A quote opens or closes a word, and one between blanks quotes
         // nothing ("Siarad ‚ Mam", Mac OS Roman's reading of the Welsh
-        // "Siarad â Mam"); guillemets stand apart from words as French sets
-        // them.
+        // "Siarad â Mam"); nor does "¿" ask anything there ("# OŸ MANGER ¿
+        // NŒMES" of a French "# OÙ MANGER À NÎMES"). Guillemets stand apart
+        // from words as French sets them.
         if (quoteBetweenBlanks(previous.c) && blank(beforePrevious.c) && blank(c)) odd += 4;
         if (c == 0x201C || c == 0x201D || c == 0x201E) ++quotes[0];
         if (c == 0xAB) ++quotes[1];

@@ -481,6 +481,16 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
         // ordinal after a number stays one.
         {"windows-1252", "See footnote\xB9 on page 3\n", "See footnote¹ on page 3\n"},
         {"windows-1252", "Vivo en la 3\xAA planta del edificio\n", "Vivo en la 3ª planta del edificio\n"},
+        // A heading in capitals with French's "À" alone: "¿" between blanks
+        // asks nothing.
+        {"windows-1252", "# O\xD9 MANGER \xC0 N\xCEMES\n", "# OÙ MANGER À NÎMES\n"},
+        // German capitalises its nouns: one a footnote's mark follows is no
+        // name of another language's letters; nor is a unit after a number
+        // and a no-break space.
+        {"windows-1252", "Den Anhang\xB9 nicht vergessen und die Rechnung mit.\n",
+         "Den Anhang¹ nicht vergessen und die Rechnung mit.\n"},
+        {"windows-1252", "# Notes\n- Volume du frigo\xA0: 0,3\xA0m\xB3\n",
+         "# Notes\n- Volume du frigo\u00A0: 0,3\u00A0m³\n"},
         // An ellipsis trails off after a currency sign, no Mac OS Roman "ÄÖ".
         {"windows-1252", "# Einkauf\nDas kostet doch nur 3 \x80\x85\n", "# Einkauf\nDas kostet doch nur 3 €…\n"},
         // A power stands after a unit that takes one, not after Polish's
