@@ -408,7 +408,7 @@ constexpr LanguageTable kLanguages[] = {
      "järvellä kesä kesällä kesäloma kenkä käsi kädet käsitellä käsityö ehkä mitä mikä missä "
      "mistä myöhemmin myöhässä mäkelä hämeenlinna jyväskylä järvenpää seinäjoki hyvinkää "
      "pääkaupunki lääkäri lääke lääkkeet hammaslääkäri määrä"},
-    {Script::latin, kWestern, "ðáíóúæéö|þý",  // Icelandic
+    {Script::latin, kWestern, "þðáíóúæéö|ý",  // Icelandic
      "_þ þa þe þi þj þó þú þv þr þý þö þæ þí þá þé lþ rþ að eð ið oð uð rð gð "
      "áð éð íð óð úð æð öð ýð yð ð_ ðu ða ði ðs ðr ðl ðj ðv ðk ðn ðm ðg "
      "ðb ðh ðf ðt _ý ný fý rý lý dý tý hý sý bý mý ký gý ýr ýs ýn ýt ýk "

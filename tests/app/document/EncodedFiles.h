@@ -341,7 +341,7 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {central, "# Fogorvosi időpont"},
         // Romanian as these code pages write it, with the cedilla.
         {central, "# Mulţumiri pentru ajutor"},
-        {central, "# Ţara mea"},
+        {central, "# Ţara noastră"},
         {central, "# Vizită la medic"},
         {western, "# Grüße aus München"},
         {western, "# Öffnungszeiten"},
@@ -568,6 +568,9 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // Everyday words of notes in those languages tell them: Icelandic
         // capitals are no Windows-1250 "Ţ", Gaelic "sgìth" no "sgěth".
         {"windows-1252", "# SPYRJA UM ÞING"},
+        // Icelandic writes "þ" often, in names too: no Windows-1250 "Ţ".
+        {"windows-1252", "# Tour of the Alþingi building at 2"},
+        {"windows-1252", "# Hotel in Þingvellir: check the dates"},
         // Windows-1254's "İ" is no letter an Icelandic word holds, though
         // its small letter is ASCII's "i".
         {"windows-1252", "# SPYRJA UM ÝSA"},
