@@ -728,7 +728,7 @@ Fit fitIn(const Shape& shape, std::size_t language) {
 bool trailsOffWord(std::u16string_view text, std::size_t at) {
     if (at == 0 || !wordCharacter(text[at - 1])) return false;
     const auto [start, end] = wordAround(text, at - 1);
-    return end == at && languagesWriting(smallWord(text.substr(start, end - start))) != 0;
+    return end == at && commonWord(text.substr(start, end - start));
 }
 
 // Whether a line holds "»" on both sides of words, as Swedish and Finnish
