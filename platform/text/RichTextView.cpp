@@ -478,7 +478,9 @@ void RichTextView::layoutAround() {
 }
 
 void RichTextView::prefetchStep() {
-    if (!isVisible()) return;
+    // What is on screen is drawn first: a step that comes between a new
+    // layout and its paint waits for the paint, which starts it again.
+    if (!isVisible() || prefetchAfterPaint_) return;
     const double height = viewport()->height();
     // The nearest chunk of the margins that is not laid out yet.
     int wanted = -1;
