@@ -11,7 +11,24 @@
 #include <gtest/gtest.h>
 #include <cstring>
 
+#include <unistd.h>
+
 int main(int argc, char** argv) {
+    // The tests read the reader in one language, whatever the desktop's: Qt
+    // writes numbers in its digits (Arabic-Indic ones in Arabic), a right-to-left
+    // one turns the windows round, and fontconfig orders the faces it offers by it
+    // (a Japanese desktop's sans-serif face for Greek). Tests about a language set
+    // it themselves. Qt reads the language as its libraries load, before this
+    // runs, so the binary starts again with it set (and goes on as it is should
+    // that fail).
+    if (qgetenv("LC_ALL") != "C.UTF-8" || qgetenv("LANG") != "C.UTF-8" || qEnvironmentVariableIsSet("LANGUAGE") ||
+        qEnvironmentVariableIsSet("FC_LANG")) {
+        qputenv("LC_ALL", "C.UTF-8");
+        qputenv("LANG", "C.UTF-8");
+        qunsetenv("LANGUAGE");
+        qunsetenv("FC_LANG");
+        ::execv("/proc/self/exe", argv);
+    }
     ::testing::InitGoogleMock(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return RUN_ALL_TESTS();

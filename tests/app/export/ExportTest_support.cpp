@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -377,6 +378,35 @@ std::map<uint, QString> toUnicode(const QString& cmap) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of a PDF literal string's body, its escapes read ("\(" for "(", "\053" for "+").
+QByteArray literalBytes(const QString& body) {
+    const QByteArray in = body.toLatin1();
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\' || i + 1 == in.size()) {
+            out += in[i];
+            continue;
+        }
+        const char next = in[++i];
+        if (next >= '0' && next <= '7') {
+            int value = 0;
+            for (int digits = 0; digits < 3 && i < in.size() && in[i] >= '0' && in[i] <= '7'; ++digits, ++i)
+                value = value * 8 + (in[i] - '0');
+            --i;
+            out += char(value & 0xFF);
+            continue;
+        }
+        const char* const escapes = "n\nr\rt\tb\bf\f";
+        const char* found = next != '\0' ? std::strchr(escapes, next) : nullptr;
+        out += found && (found - escapes) % 2 == 0 ? found[1] : next;
+    }
+    return out;
+}
+
+}  // namespace
+
 PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
     const QdfFile file = qdfFile(pdf);
     static const QRegularExpression reference(R"re((\d+) 0 R)re");
@@ -446,11 +476,16 @@ PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
                     modes.back() = operands.back().toInt();
                 } else if (op == QLatin1String("BDC") || op == QLatin1String("BMC")) {
                     // "/Span <</ActualText <FEFF…>>> BDC": the glyphs up to
-                    // its EMC read as those characters, once.
+                    // its EMC read as those characters, once. Qt writes the
+                    // text as a literal string: "()" over the second pass of
+                    // a bold it makes by drawing a face twice.
                     const qsizetype name = operands.indexOf(QLatin1String("/ActualText"));
                     std::optional<QString> text;
-                    if (name >= 0 && name + 1 < operands.size() && operands[name + 1].startsWith(QLatin1Char('<'))) {
-                        const QByteArray bytes = QByteArray::fromHex(operands[name + 1].mid(1).chopped(1).toLatin1());
+                    const QString given = name >= 0 && name + 1 < operands.size() ? operands[name + 1] : QString();
+                    if (given.startsWith(QLatin1Char('<')) || given.startsWith(QLatin1Char('('))) {
+                        const QByteArray bytes = given.startsWith(QLatin1Char('<'))
+                                                     ? QByteArray::fromHex(given.mid(1).chopped(1).toLatin1())
+                                                     : literalBytes(given.mid(1).chopped(1));
                         QString decoded;
                         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
                             decoded += QChar(char16_t((uchar(bytes[i]) << 8) | uchar(bytes[i + 1])));
