@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -227,6 +226,17 @@ std::vector<PdfLink> pdfLinks(const QByteArray& pdf) {
     return links;
 }
 
+namespace {
+
+// A PDF literal string's body as it reads: a backslash escapes the character
+// after it.
+QString unescapedLiteral(const QString& body) {
+    static const QRegularExpression escape(R"re(\\(.))re");
+    return QString(body).replace(escape, "\\1");
+}
+
+}  // namespace
+
 QString pdfText(const QByteArray& pdf) {
     return QString::fromUtf8(popplerOutput(pdf, "pdftotext", {"-enc", "UTF-8"}));
 }
@@ -237,7 +247,6 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight)
     static const QRegularExpression rect(R"re(/Rect \[([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+)\])re");
     // A literal string: a backslash escapes the character after it.
     static const QRegularExpression address(R"re(/URI \(((?:\\.|[^\\)])*)\))re");
-    static const QRegularExpression escape(R"re(\\(.))re");
     std::map<int, PdfLinkArea> byObject;
     const QString text = QString::fromLatin1(pdf);
     for (auto it = object.globalMatch(text); it.hasNext();) {
@@ -246,7 +255,7 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight)
         const QRegularExpressionMatch box = rect.match(body);
         if (!box.hasMatch()) continue;
         byObject[match.captured(1).toInt()] = {linkArea(box, paperHeight),
-                                               address.match(body).captured(1).replace(escape, "\\1")};
+                                               unescapedLiteral(address.match(body).captured(1))};
     }
     std::vector<PdfLinkArea> links;
     for (const auto& [number, link] : byObject) links.push_back(link);
@@ -300,7 +309,6 @@ std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHei
     static const QRegularExpression dest(R"re(/Dest\s*\[\s*(\d+) 0 R\s*/XYZ\s+([-\d.]+|null)\s+([-\d.]+|null))re");
     // A literal string: a backslash escapes the character after it.
     static const QRegularExpression uri(R"re(/URI\s*\(((?:\\.|[^\\)])*)\))re");
-    static const QRegularExpression escape(R"re(\\(.))re");
     std::map<int, QString> objects = file.objects;
     const std::map<int, int> pageOfObject = pageObjects(file);
     std::vector<PdfLinkTarget> links;
@@ -320,7 +328,7 @@ std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHei
                 link.jumpPage = target == pageOfObject.end() ? -1 : target->second;
                 link.jumpTop = jump.captured(3) == "null" ? 0 : paperHeight - jump.captured(3).toDouble();
             } else {
-                link.address = uri.match(body).captured(1).replace(escape, "\\1");
+                link.address = unescapedLiteral(uri.match(body).captured(1));
             }
             links.push_back(link);
         }
@@ -374,35 +382,6 @@ std::map<uint, QString> toUnicode(const QString& cmap) {
         }
     }
     return map;
-}
-
-}  // namespace
-
-namespace {
-
-// The bytes of a PDF literal string's body, its escapes read ("\(" for "(", "\053" for "+").
-QByteArray literalBytes(const QString& body) {
-    const QByteArray in = body.toLatin1();
-    QByteArray out;
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] != '\\' || i + 1 == in.size()) {
-            out += in[i];
-            continue;
-        }
-        const char next = in[++i];
-        if (next >= '0' && next <= '7') {
-            int value = 0;
-            for (int digits = 0; digits < 3 && i < in.size() && in[i] >= '0' && in[i] <= '7'; ++digits, ++i)
-                value = value * 8 + (in[i] - '0');
-            --i;
-            out += char(value & 0xFF);
-            continue;
-        }
-        const char* const escapes = "n\nr\rt\tb\bf\f";
-        const char* found = next != '\0' ? std::strchr(escapes, next) : nullptr;
-        out += found && (found - escapes) % 2 == 0 ? found[1] : next;
-    }
-    return out;
 }
 
 }  // namespace
@@ -485,7 +464,7 @@ PdfDrawnGlyphs pdfDrawnGlyphs(const QByteArray& pdf) {
                     if (given.startsWith(QLatin1Char('<')) || given.startsWith(QLatin1Char('('))) {
                         const QByteArray bytes = given.startsWith(QLatin1Char('<'))
                                                      ? QByteArray::fromHex(given.mid(1).chopped(1).toLatin1())
-                                                     : literalBytes(given.mid(1).chopped(1));
+                                                     : unescapedLiteral(given.mid(1).chopped(1)).toLatin1();
                         QString decoded;
                         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
                             decoded += QChar(char16_t((uchar(bytes[i]) << 8) | uchar(bytes[i + 1])));
