@@ -64,6 +64,15 @@ platform::WorkerPool& renderPool() {
     return pool;
 }
 
+// The first text of a view that shows nothing yet is built here, at the
+// process's own priority: its window stays empty until it comes, and below
+// that priority a busy machine's other work would keep it waiting. These
+// threads are never lowered; the rest of such a build goes on in renderPool.
+platform::WorkerPool& firstTextPool() {
+    static platform::WorkerPool& pool = platform::newApplicationWorkerPool(2);
+    return pool;
+}
+
 // Code is highlighted on one thread, whose highlighter the start warms up:
 // a script engine takes a tenth of a second and megabytes to start, and each
 // thread that highlights keeps one of its own.
@@ -374,24 +383,9 @@ public:
         // Held by the build and by what it hands back, until both are done.
         std::shared_ptr<void> running(nullptr, [count = buildsRunning](void*) { --*count; });
         ++*buildsRunning;
-        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, carried, running]() mutable {
-            platform::lowerCurrentThreadPriority();
-            // A quick series of changes collapses: an older build that has
-            // not begun yet never runs.
-            if (environment.isCancelled()) return;
-            // The first part shows while the whole is built; the whole
-            // then takes its place, keeping the reader's place.
-            const auto cut = firstBuild ? previewLength(*inputs.content) : std::nullopt;
-            if (cut) {
-                auto preview = std::make_shared<Builder::BuildResult>(Builder::build(
-                    std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme, inputs.baseURL,
-                    inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, environment));
-                if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
-                preview->attributedString->moveToThread(guiThread);
-                onGuiThread([guard, generation, preview] {
-                    if (guard) guard->coordinator_->applyPreview(generation, *preview);
-                });
-            }
+        // The whole text, which replaces the first part, keeping the reader's
+        // place.
+        auto buildWhole = [guard, guiThread, generation, inputs, environment, carried, running]() mutable {
             auto result = std::make_shared<Builder::BuildResult>(
                 Builder::build(*inputs.content, inputs.theme, inputs.codeTheme, inputs.baseURL, inputs.fontSize,
                                inputs.lineHeight, inputs.imageLoadingPolicy, environment));
@@ -413,6 +407,37 @@ public:
                 platform::disposeInBackground(std::move(headings));
                 platform::releaseFreedMemoryInBackground();
             });
+        };
+        // Below the window's priority. A quick series of changes collapses:
+        // an older build that has not begun yet never runs.
+        auto inBackground = [environment, buildWhole]() mutable {
+            platform::lowerCurrentThreadPriority();
+            if (environment.isCancelled()) return;
+            buildWhole();
+        };
+        if (!firstBuild) {
+            renderPool().start(std::move(inBackground));
+            return;
+        }
+        // A view that shows nothing yet shows a first part of a long text
+        // while the whole is built, or a short text whole, as soon as it can.
+        firstTextPool().start([guard, guiThread, generation, inputs, environment, buildWhole,
+                               inBackground]() mutable {
+            if (environment.isCancelled()) return;
+            const auto cut = previewLength(*inputs.content);
+            if (!cut) {
+                buildWhole();
+                return;
+            }
+            auto preview = std::make_shared<Builder::BuildResult>(Builder::build(
+                std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme, inputs.baseURL,
+                inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, environment));
+            if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
+            preview->attributedString->moveToThread(guiThread);
+            onGuiThread([guard, generation, preview] {
+                if (guard) guard->coordinator_->applyPreview(generation, *preview);
+            });
+            renderPool().start(std::move(inBackground));
         });
     }
 
