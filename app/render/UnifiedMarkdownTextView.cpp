@@ -57,8 +57,10 @@ using Builder = MarkdownAttributedStringBuilder;
 
 namespace {
 
-// Builds run here, two at a time in the whole program (a build highlights
-// nothing: its code waits for the highlighting thread).
+// Builds run here, below the window's priority, two at a time in the whole
+// program (a build highlights nothing: its code waits for the highlighting
+// thread); only the first text of a view that shows nothing yet is built
+// elsewhere (firstTextPool).
 platform::WorkerPool& renderPool() {
     static platform::WorkerPool& pool = platform::newApplicationWorkerPool(2);
     return pool;
