@@ -417,14 +417,16 @@ public:
             if (environment.isCancelled()) return;
             buildWhole();
         };
+        // Both pools are made here, on the window's thread, as pools must be.
+        platform::WorkerPool& background = renderPool();
         if (!firstBuild) {
-            renderPool().start(std::move(inBackground));
+            background.start(std::move(inBackground));
             return;
         }
         // A view that shows nothing yet shows a first part of a long text
         // while the whole is built, or a short text whole, as soon as it can.
-        firstTextPool().start([guard, guiThread, generation, inputs, environment, buildWhole,
-                               inBackground]() mutable {
+        firstTextPool().start([guard, guiThread, generation, inputs, environment, buildWhole, inBackground,
+                               background = &background]() mutable {
             if (environment.isCancelled()) return;
             const auto cut = previewLength(*inputs.content);
             if (!cut) {
@@ -439,7 +441,7 @@ public:
             onGuiThread([guard, generation, preview] {
                 if (guard) guard->coordinator_->applyPreview(generation, *preview);
             });
-            renderPool().start(std::move(inBackground));
+            background->start(std::move(inBackground));
         });
     }
 
