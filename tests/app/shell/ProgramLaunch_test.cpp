@@ -2,7 +2,8 @@
 // library at all, and a window onto a plain document maps neither the web
 // engine nor multimedia or speech, which come only when a video or reading
 // aloud needs them; a document with a formula starts the web snapshot helper
-// found beside the program, and only the helper maps the web engine.
+// found beside the program, and only the helper maps the web engine; a long
+// document's build threads make no Qt object across threads.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -138,6 +139,21 @@ TEST(ProgramLaunch, WindowLoadsTheWebEngineAndMultimediaOnlyWhenNeeded) {
         while (!ended(pid) && clock.elapsed() < 60000) QThread::msleep(20);
         EXPECT_TRUE(ended(pid)) << "helper " << pid << " outlived the reader";
     }
+}
+
+// A text longer than the first part a window shows while the rest is built:
+// the first document of a process starts both build threads. Qt warns, on
+// standard error, of an object made on one thread for a parent on another.
+TEST(ProgramLaunch, ALongFirstDocumentIsBuiltWithoutObjectsAcrossThreads) {
+    QTemporaryDir folder;
+    std::string text = "# Long\n\n";
+    for (int paragraph = 0; text.size() < 200 * 1024; ++paragraph) {
+        text += "Paragraph " + std::to_string(paragraph) + " with words enough to make the text long.\n\n";
+    }
+    const Launch shown = launch({writeFile(folder, "long.md", text)}, folder);
+    ASSERT_EQ(shown.exitCode, 0) << shown.output.toStdString();
+    EXPECT_TRUE(shown.output.contains(QStringLiteral("folivo-trace whole_text"))) << shown.output.toStdString();
+    EXPECT_FALSE(shown.loaderLog.contains(QStringLiteral("Cannot create children")));
 }
 
 }  // namespace
