@@ -9,6 +9,7 @@
 #include "app/document/MarkdownText.h"
 #include "app/export/DocumentExporter.h"
 #include "app/export/PdfFaces.h"
+#include "app/export/PdfPageMarks.h"
 #include "app/export/PdfPageObjects.h"
 #include "app/export/PdfPageWriter.h"
 #include "app/export/PdfPages.h"
@@ -790,14 +791,6 @@ std::vector<PdfPageObjects::Link> outlinedLinks(QTextDocument& document,
     return links;
 }
 
-// The glyphs Qt's writer names otherwise than as their characters, marked
-// with their characters page by page.
-void markGlyphTexts(PdfUpdate& update, const std::vector<PdfPageWriter::GlyphText>& runs) {
-    PdfUpdate::PageRuns byPage;
-    for (const PdfPageWriter::GlyphText& run : runs) byPage[run.page].push_back(&run.run);
-    update.markGlyphTexts(byPage);
-}
-
 // The text of the drawn clusters and of the runs drawn as outlines, laid
 // invisibly over them page by page.
 void addTexts(PdfUpdate& update, const std::vector<PdfPageObjects::Text>& texts,
@@ -873,6 +866,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    PdfPageMarks marks;
     std::vector<PdfPageWriter::GlyphText> glyphTexts;
     std::vector<PdfPageWriter::Text> outlinedTexts;
     std::vector<PdfPageObjects::Link> links;
@@ -909,8 +903,19 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
             const double left = box.left() + format.leftMargin(), right = box.right() - format.rightMargin();
             painter.fillRect(QRectF(kMargin + left, kMargin + below, right - left, height), format.background());
         };
+        // Where the bytes of the page being drawn begin: Qt's writer writes
+        // a page as the next begins.
+        qsizetype pageStart = 0;
         for (std::size_t index = 0; index < pages.size(); ++index) {
-            if (index > 0 && !writer.newPage()) throw Error(printFailed);
+            if (index > 0) {
+                if (!writer.newPage()) throw Error(printFailed);
+                const QByteArray& written = buffer.data();
+                marks.pageWritten(
+                    int(index) - 1,
+                    std::string_view(written.constData() + pageStart, std::size_t(written.size() - pageStart)),
+                    writer.takeGlyphTexts());
+                pageStart = written.size();
+            }
             painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
             const PdfPages::Page& shown = pages[index];
             if (shown.header.height() > 0) draw(int(index), shown.header, 0);
@@ -936,7 +941,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     linkToHeadings(update, destinations);
     update.escapeAddresses();
     linkObjects(update, links, destinations);
-    markGlyphTexts(update, glyphTexts);
+    marks.finish(update, std::move(glyphTexts));
     addTexts(update, objects.texts(), outlinedTexts);
     update.writeInto(pdf);
     return pdf;

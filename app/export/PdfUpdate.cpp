@@ -415,6 +415,33 @@ std::string marked(std::string_view content, const std::vector<const PdfGlyphTex
     return out;
 }
 
+// A stream object's bytes as they stand in `data`, its body (the
+// dictionary) starting at `bodyStart`: "/Length 1234", or "/Length 14 0 R"
+// for an object that holds it, which `lengthIn(object, where the bytes
+// start)` reads. Only what Qt writes: deflated or not encoded at all.
+struct StoredStream {
+    bool deflated = false;
+    std::string_view bytes;
+};
+std::optional<StoredStream> storedStream(std::string_view data, std::size_t bodyStart,
+                                         const std::function<std::optional<long>(int, std::size_t)>& lengthIn) {
+    constexpr std::string_view kStart = ">>\nstream\n";
+    const std::size_t dictionaryEnd = data.find(kStart, bodyStart);
+    // Qt's stream dictionaries are a few lines.
+    if (dictionaryEnd == std::string_view::npos || dictionaryEnd - bodyStart > 256) return std::nullopt;
+    const std::string_view dictionary = data.substr(bodyStart, dictionaryEnd - bodyStart);
+    const std::size_t lengthAt = dictionary.find("/Length ");
+    if (lengthAt == std::string_view::npos) return std::nullopt;
+    const std::size_t contentStart = dictionaryEnd + kStart.size();
+    std::optional<long> length = integerAt(dictionary, lengthAt + 8);
+    const std::string_view afterLength = dictionary.substr(lengthAt + 8);
+    if (length && afterLength.find(" 0 R") < afterLength.find('\n')) length = lengthIn(int(*length), contentStart);
+    if (!length || *length < 0 || std::size_t(*length) > data.size() - contentStart) return std::nullopt;
+    const bool deflated = dictionary.find("/Filter /FlateDecode") != std::string_view::npos;
+    if (!deflated && dictionary.find("/Filter") != std::string_view::npos) return std::nullopt;
+    return StoredStream{deflated, data.substr(contentStart, std::size_t(*length))};
+}
+
 }  // namespace
 
 PdfUpdate::PdfUpdate(const QByteArray& pdf) : data_(pdf.constData(), std::size_t(pdf.size())) {
@@ -501,33 +528,43 @@ std::optional<std::string> PdfUpdate::object(int number) const {
     return body;
 }
 
-std::optional<std::string> PdfUpdate::streamContent(int number) const {
-    if (number <= 0 || std::size_t(number) >= offsets_.size() || offsets_[std::size_t(number)] == 0)
-        return std::nullopt;
-    const std::size_t start = offsets_[std::size_t(number)];
-    const std::string header = std::to_string(number) + " 0 obj\n";
+std::optional<PdfUpdate::WrittenContent> PdfUpdate::pageContent(int page) const {
+    const auto number = reference(pages_[std::size_t(page)].body, "/Contents");
+    if (!number || std::size_t(*number) >= offsets_.size() || offsets_[std::size_t(*number)] == 0) return std::nullopt;
+    const std::size_t start = offsets_[std::size_t(*number)];
+    const std::string header = std::to_string(*number) + " 0 obj\n";
     if (!data_.substr(start).starts_with(header)) return std::nullopt;
-    constexpr std::string_view kStart = ">>\nstream\n";
-    const std::size_t bodyStart = start + header.size();
-    const std::size_t dictionaryEnd = data_.find(kStart, bodyStart);
-    // Qt's stream dictionaries are a few lines.
-    if (dictionaryEnd == std::string_view::npos || dictionaryEnd - bodyStart > 256) return std::nullopt;
-    const std::string_view dictionary = data_.substr(bodyStart, dictionaryEnd - bodyStart);
-    const std::size_t lengthAt = dictionary.find("/Length ");
-    if (lengthAt == std::string_view::npos) return std::nullopt;
-    // "/Length 1234", or "/Length 14 0 R" for an object that holds it.
-    std::optional<long> length = integerAt(dictionary, lengthAt + 8);
-    const std::string_view afterLength = dictionary.substr(lengthAt + 8);
-    if (length && afterLength.find(" 0 R") < afterLength.find('\n')) {
-        const auto value = object(int(*length));
-        length = value ? integerAt(base::trimWhitespaceAndNewlinesView(*value), 0) : std::nullopt;
-    }
-    const std::size_t contentStart = dictionaryEnd + kStart.size();
-    if (!length || *length < 0 || std::size_t(*length) > data_.size() - contentStart) return std::nullopt;
-    const std::string_view bytes = data_.substr(contentStart, std::size_t(*length));
-    if (dictionary.find("/Filter /FlateDecode") != std::string_view::npos) return inflated(bytes);
-    if (dictionary.find("/Filter") != std::string_view::npos) return std::nullopt;
-    return std::string(bytes);
+    const auto stored = storedStream(data_, start + header.size(), [&](int object, std::size_t) {
+        const auto value = this->object(object);
+        return value ? integerAt(base::trimWhitespaceAndNewlinesView(*value), 0) : std::nullopt;
+    });
+    if (!stored) return std::nullopt;
+    return WrittenContent{*number, stored->deflated, std::string(stored->bytes)};
+}
+
+std::optional<PdfUpdate::WrittenContent> PdfUpdate::writtenContent(std::string_view written) {
+    // The page object, then its content object, the content's length in
+    // an object of its own right after it.
+    const std::size_t page = written.find("obj\n<<\n/Type /Page\n");
+    if (page == std::string_view::npos) return std::nullopt;
+    const std::size_t pageEnd = written.find("endobj\n", page);
+    if (pageEnd == std::string_view::npos) return std::nullopt;
+    const auto number = reference(written.substr(page, pageEnd - page), "/Contents");
+    if (!number) return std::nullopt;
+    const std::string header = '\n' + std::to_string(*number) + " 0 obj\n";
+    const std::size_t start = written.find(header, pageEnd);
+    if (start == std::string_view::npos) return std::nullopt;
+    const auto stored =
+        storedStream(written, start + header.size(), [&](int object, std::size_t contentStart) -> std::optional<long> {
+            const std::string end = "\nendstream\nendobj\n" + std::to_string(object) + " 0 obj\n";
+            const std::size_t at = written.find(end, contentStart);
+            const auto length = at == std::string_view::npos ? std::nullopt : integerAt(written, at + end.size());
+            // The length read must end the bytes where the stream ends.
+            if (!length || std::size_t(*length) != at - contentStart) return std::nullopt;
+            return length;
+        });
+    if (!stored) return std::nullopt;
+    return WrittenContent{*number, stored->deflated, std::string(stored->bytes)};
 }
 
 int PdfUpdate::add(std::string body) {
@@ -696,17 +733,38 @@ void PdfUpdate::addTexts(const PageTexts& pages) {
     }
 }
 
+std::optional<std::string> PdfUpdate::markedContent(const WrittenContent& content,
+                                                    const std::vector<const PdfGlyphText::Run*>& runs) {
+    if (runs.empty()) return std::nullopt;
+    const auto decoded = content.deflated ? inflated(content.bytes) : std::optional(content.bytes);
+    if (!decoded) return std::nullopt;
+    int found = 0;
+    const std::string marks = marked(*decoded, runs, found);
+    const auto packed = found > 0 ? deflated(marks) : std::nullopt;
+    if (!packed) return std::nullopt;
+    return stream(*packed, "/FlateDecode");
+}
+
 std::optional<PdfUpdate::MarkedContent> PdfUpdate::markedContent(
     int page, const std::vector<const PdfGlyphText::Run*>& runs) const {
     if (!valid_ || page < 0 || page >= pageCount() || runs.empty()) return std::nullopt;
-    const auto contents = reference(pages_[std::size_t(page)].body, "/Contents");
-    const auto content = contents ? streamContent(*contents) : std::nullopt;
-    if (!content) return std::nullopt;
-    int found = 0;
-    const std::string marks = marked(*content, runs, found);
-    const auto packed = found > 0 ? deflated(marks) : std::nullopt;
-    if (!packed) return std::nullopt;
-    return MarkedContent{*contents, stream(*packed, "/FlateDecode")};
+    const auto content = pageContent(page);
+    auto body = content ? markedContent(*content, runs) : std::nullopt;
+    if (!body) return std::nullopt;
+    return MarkedContent{content->object, std::move(*body)};
+}
+
+bool PdfUpdate::holdsContent(int page, const WrittenContent& content) const {
+    if (!valid_ || page < 0 || page >= pageCount()) return false;
+    const auto stands = pageContent(page);
+    return stands && stands->object == content.object && stands->deflated == content.deflated &&
+           stands->bytes == content.bytes;
+}
+
+bool PdfUpdate::replaceContent(int page, const WrittenContent& content, std::string body) {
+    if (!holdsContent(page, content) || written_.contains(content.object)) return false;
+    replace(content.object, std::move(body));
+    return true;
 }
 
 void PdfUpdate::markGlyphTexts(const PageRuns& pages) {

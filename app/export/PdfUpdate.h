@@ -96,6 +96,31 @@ public:
     using PageRuns = std::map<int, std::vector<const PdfGlyphText::Run*>>;
     void markGlyphTexts(const PageRuns& pages);
 
+    // A page's content as Qt's writer wrote it: its object and the stream's
+    // bytes as they stand in the file (Qt deflates them).
+    struct WrittenContent {
+        int object = 0;
+        bool deflated = false;
+        std::string bytes;
+    };
+    // The content of the page among the bytes Qt's writer wrote for it
+    // alone: it writes a page's objects (the page, its resources and its
+    // content) once the next page begins, or the file ends. None where they
+    // do not read as it writes them. Reads only its argument, so the page
+    // can be marked while the writer goes on (see PdfPageMarks).
+    static std::optional<WrittenContent> writtenContent(std::string_view written);
+    // The body of a content object that holds the content with the runs
+    // marked, as markGlyphTexts marks them; none when no run is found or
+    // the content is not read. Touches nothing shared.
+    static std::optional<std::string> markedContent(const WrittenContent& content,
+                                                    const std::vector<const PdfGlyphText::Run*>& runs);
+    // Whether a page's content is that object with those very bytes.
+    bool holdsContent(int page, const WrittenContent& content) const;
+    // Sets a page's content marked while the file was being written in
+    // place of Qt's, where the page holds that content (and it was not
+    // replaced yet); whether it was set. Call before addTexts.
+    bool replaceContent(int page, const WrittenContent& content, std::string body);
+
     // Writes the file it was read from anew with the changes, in its own
     // bytes: Qt's objects that stay move up over those replaced, the
     // changed and added objects follow them, and one cross-reference table
@@ -112,9 +137,9 @@ private:
     };
 
     std::optional<std::string> object(int number) const;
-    // The bytes a stream object holds, decoded (Qt deflates its pages'
-    // content); none for another kind of object or encoding.
-    std::optional<std::string> streamContent(int number) const;
+    // The content object of a page, with its stream's bytes as they stand;
+    // none for another kind of object or encoding.
+    std::optional<WrittenContent> pageContent(int page) const;
     // A page's content object and that content with the runs marked, as
     // its new body; none when no run is found or the content is not read.
     // Reads only, so several pages can be marked at once.
