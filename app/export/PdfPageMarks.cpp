@@ -1,6 +1,8 @@
 // Pages marked on a thread of their own while the export draws the next.
 #include "app/export/PdfPageMarks.h"
 
+#include <QThread>
+
 #include <system_error>
 #include <utility>
 
@@ -17,6 +19,8 @@ std::vector<const PdfGlyphText::Run*> runsOf(const std::vector<PdfPageWriter::Gl
 
 }  // namespace
 
+PdfPageMarks::PdfPageMarks() : spare_(QThread::idealThreadCount() > 1) {}
+
 // The thread, the last member, is asked to stop and joined first.
 PdfPageMarks::~PdfPageMarks() = default;
 
@@ -27,6 +31,10 @@ void PdfPageMarks::pageWritten(int page, std::string_view written, std::vector<P
     if (!others.empty())
         unread_.push_back(Page{.page = page, .content = std::nullopt, .runs = std::move(others), .body = std::nullopt});
     if (own.empty()) return;
+    if (!spare_) {
+        unread_.push_back(Page{.page = page, .content = std::nullopt, .runs = std::move(own), .body = std::nullopt});
+        return;
+    }
     Page next{
         .page = page, .content = PdfUpdate::writtenContent(written), .runs = std::move(own), .body = std::nullopt};
     if (!next.content) {

@@ -6,11 +6,12 @@
 // and compressed anew. Done once the file is written, the export waits on
 // all of it; done here, on a thread of its own as soon as Qt's writer has
 // written a page, it is done by the time the last page is, on a machine
-// with a core to spare. The marks are the same either way: a page's content
-// marked here is set into the finished file only where that page's content
-// is those very bytes, and every page marked here unread (its content not
-// found, or no longer the page's) is marked from the finished file as
-// before.
+// with a core to spare (on a machine of one, the pages are marked once the
+// file is written, as before). The marks are the same either way: a page's
+// content marked here is set into the finished file only where that page's
+// content is those very bytes, and every page marked here unread (its
+// content not found, or no longer the page's) is marked from the finished
+// file as before.
 #pragma once
 
 #include "app/export/PdfPageWriter.h"
@@ -29,7 +30,7 @@ namespace folivo {
 
 class PdfPageMarks {
 public:
-    PdfPageMarks() = default;
+    PdfPageMarks();
     // Drops what is not done yet: an export that failed waits on no page.
     ~PdfPageMarks();
     PdfPageMarks(const PdfPageMarks&) = delete;
@@ -63,6 +64,10 @@ private:
     // Pages to be marked from the finished file.
     std::vector<Page> unread_;
     bool closing_ = false;
+    // Whether the process may run on more than one core: on one, marking
+    // pages between the drawing of others only takes turns with it, and
+    // every page is marked from the finished file.
+    const bool spare_;
     // Last, so that it stops before what it works on goes.
     std::jthread thread_;
 };
