@@ -31,7 +31,8 @@ namespace folivo {
 class PdfPageMarks {
 public:
     PdfPageMarks();
-    // Drops what is not done yet: an export that failed waits on no page.
+    // Drops the pages not marked yet: an export that failed waits only on
+    // the page being marked at that moment.
     ~PdfPageMarks();
     PdfPageMarks(const PdfPageMarks&) = delete;
     PdfPageMarks& operator=(const PdfPageMarks&) = delete;
