@@ -51,6 +51,10 @@ Written writePages(int pages) {
                 out.runs.push_back(writer.takeGlyphTexts());
                 start = bytes.size();
             }
+            // A size of each page's own: no page's runs stand on another.
+            QFont font = painter.font();
+            font.setPixelSize(14 + 4 * page);
+            painter.setFont(font);
             for (int line = 0; line < 12; ++line)
                 painter.drawText(QPointF(60, 80 + 50 * line), kWords + ' ' + QString::number(page * 100 + line));
         }
@@ -123,7 +127,7 @@ TEST(PdfPageMarks, PagesMarkedAsTheyAreWrittenMakeTheFileMarkedOnceWritten) {
 }
 
 // An export that fails while its pages are drawn drops the pages handed
-// over without waiting on them.
+// over, waiting on none but the one being marked.
 TEST(PdfPageMarks, MarksNeverFinishedAreDropped) {
     Written written = writePages(3);
     PdfPageMarks marks;
