@@ -32,7 +32,8 @@ std::uint8_t charsetsOf(std::string_view charset) {
         return kWestern;
     if (charset == "windows-1250" || charset == "ISO-8859-2") return kCentral;
     // ISO-8859-16 was made for Romanian and the languages of former
-    // Yugoslavia, whose "č" and "ć" Latin-9 has not got.
+    // Yugoslavia, whose "č" and "ć" Latin-9 has not got; Polish, which it
+    // writes too, few write in it (see fewIn).
     if (charset == "ISO-8859-16") return kRomanian;
     // Windows-1254 is Windows-1252 with Turkish letters in a few places.
     if (charset == "windows-1254" || charset == "ISO-8859-9") return kTurkish | kWestern;
@@ -163,6 +164,12 @@ struct LanguageTable {
     std::uint8_t few = 0;
     // The languages written as the table says.
     std::uint8_t languages = 1;
+    // The charsets of `charsets` that few write the language in, where its
+    // words cost two more: ISO-8859-16 has Polish letters where Windows-1252
+    // has Nordic and Spanish ones ("Nýggj" is no Polish "Nęggj", "Åland with
+    // Iñaki" no "Ćland with Ińaki"), and Polish is far more often in the
+    // code pages of Central Europe.
+    std::uint8_t fewIn = 0;
 };
 
 constexpr LanguageTable kLanguages[] = {
@@ -526,7 +533,7 @@ constexpr LanguageTable kLanguages[] = {
      "tweeë drieë skêr brûe môreoggend vanmôre wêreldwyd teë teëkom teëgekom teësin toesê "
      "belê rêrig"},
     // Central European languages.
-    {Script::latin, kCentral, "ąęółśżćń|ź",  // Polish
+    {Script::latin, kCentral | kRomanian, "ąęółśżćń|ź",  // Polish
      "są ją mą tą bą dą gą pą rą wą zą łą ką cą ną ią ćą lą ą_ ąc ąd ąg "
      "ąk ąp ąt ąż ąz ąs ąb ął ię sę mę tę bę dę gę pę rę wę zę łę kę cę "
      "nę lę ę_ ęc ęd ęk ęs ęt ęz ęb ęp ęg ęm ęż ęł ęś ęć ó_ _ó bó dó gó "
@@ -545,7 +552,8 @@ constexpr LanguageTable kLanguages[] = {
      "krzesło pociąg pociągu podróż podróży wieś gdańsk kraków wrocław poznań toruń "
      "częstochowa rzeszów biały biała duży duża mały mała ważny ważne ważna źle piękny piękna "
      "dużo mało każdy każda coś ktoś gdzieś kiedyś często później wcześniej odpowiedź zdjęcie "
-     "zdjęcia wiadomość wiadomości książka książki przeziębienie"},
+     "zdjęcia wiadomość wiadomości książka książki przeziębienie",
+     0, 1, kRomanian},
     {Script::latin, kCentral, "áíéýčřěšžů|úňťďó",  // Czech
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh áš áč áž ád áf ág "
      "tá má ná lá rá sá vá dá pá bá zá já ká há cá žá šá čá řá í_ _í íc "
@@ -901,6 +909,7 @@ struct Language {
     std::uint8_t charsets = kAnyCharset;
     std::uint8_t few = 0;
     std::uint8_t languages = 1;
+    std::uint8_t fewIn = 0;
     std::array<std::uint8_t, kSlots> letterCost{};
     std::bitset<kSlots> paired;
     std::bitset<kSlots * kSlots> pairs;
@@ -983,6 +992,7 @@ std::vector<Language> buildLanguages(Triples& triples) {
         language.charsets = table.charsets;
         language.few = table.few;
         language.languages = table.languages;
+        language.fewIn = table.fewIn;
         language.letterCost.fill(3);
         language.letterCost[0] = 0;
         if (table.script == Script::latin)
@@ -1156,7 +1166,8 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     std::array<std::vector<Scored>, kScripts> byScript;
     for (const Language& language : languages())
         if ((language.charsets & charsets) != 0)
-            byScript[std::size_t(language.script)].push_back({&language, language.few});
+            byScript[std::size_t(language.script)].push_back(
+                {&language, std::size_t(language.few + ((language.fewIn & charsets) != 0 ? 2 : 0))});
     std::array<bool, kScripts> seen{};
     // The last letter of the word so far; no script between words.
     Letter previous;

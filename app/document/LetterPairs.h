@@ -22,13 +22,13 @@ namespace folivo::encoding {
 // word of small letters without the accent its syllables want. Each script
 // is scored in the language of it, of those written in the charset, that
 // costs least over the whole text, a language few write in these code
-// pages costing one more; a Latin text where no more than half the words
-// hold a letter beyond ASCII may cost instead each word in the language
-// that reads it best, and two more. The cost of a text of a few words in its right
-// reading is a few units at most. `breadth`, where given, is told how many
-// languages write the text at that least cost (of the script with the
-// fewest): where two readings cost as much, the one more write is the more
-// likely. `fit`, where given, is told how the Latin words of the text read
+// pages costing one more (Polish in ISO-8859-16 two); a Latin text where no
+// more than half the words hold a letter beyond ASCII may cost instead each
+// word in the language that reads it best, and two more. The cost of a
+// text of a few words in its right reading is a few units at most.
+// `breadth`, where given, is told how many languages write the text at
+// that least cost (of the script with the fewest): where two readings cost
+// as much, the one more write is the more likely. `fit`, where given, is told how the Latin words of the text read
 // as a whole (see WordFit). Linear in the text's length; the count may stop
 // once it reaches `enough`, and `breadth` and `fit` are then zero.
 struct WordFit;

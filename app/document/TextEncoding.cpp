@@ -1649,6 +1649,27 @@ bool commonWhereDiffering(std::u16string_view text, std::u16string_view other) {
     return any;
 }
 
+// Whether each word of `text` that differs from `other`, among the first
+// characters weighed, is a common word of a language (see commonWord) where
+// the other's word in its place is none, and one does: "Zubar u četvrtak"
+// against "Zubar u šetvrtak".
+bool commonAgainstDiffering(std::u16string_view text, std::u16string_view other) {
+    const std::size_t size = std::min({text.size(), other.size(), kWeighedCharacters});
+    bool any = false;
+    for (std::size_t k = 0; k < size; ++k) {
+        if (text[k] == other[k]) continue;
+        if (!u_isalpha(text[k]) || !u_isalpha(other[k])) return false;
+        std::size_t start = k, end = k + 1;
+        while (start > 0 && u_isalpha(text[start - 1]) && u_isalpha(other[start - 1])) --start;
+        while (end < size && u_isalpha(text[end]) && u_isalpha(other[end])) ++end;
+        if (end < std::min(text.size(), other.size()) && (u_isalpha(text[end]) || u_isalpha(other[end]))) return false;
+        if (!commonWord(text.substr(start, end - start)) || commonWord(other.substr(start, end - start))) return false;
+        any = true;
+        k = end - 1;
+    }
+    return any;
+}
+
 // The reading that looks most like words: of the contenders (readings of
 // the sample made otherwise, such as that of UTF-8 with its damage
 // replaced), first, then of the candidates, charsets of one byte a
@@ -1808,8 +1829,11 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
                 // other's ("Večera", no "Vešera"): a fit better on letters
                 // that one language writes both of may be a short list of
                 // words holding "čav" by chance, and "Podešavanja" in
-                // ISO-8859-2 is no "Podečavanja".
-                if (lessWritten && lettersOfOneLanguage(text, best->text) &&
+                // ISO-8859-2 is no "Podečavanja". Unless each word they
+                // differ in is a common word in this reading and none in the
+                // other: "Zubar u četvrtak", no "šetvrtak".
+                const bool wordsTell = lessWritten && commonAgainstDiffering(text, best->text);
+                if (lessWritten && !wordsTell && lettersOfOneLanguage(text, best->text) &&
                     placesHeldAgainst(text, best->text) <= placesHeldAgainst(best->text, text))
                     continue;
                 const std::size_t imperatives = family ? imperativesInZte(text.substr(0, kWeighedCharacters)) : 0;
@@ -1819,7 +1843,7 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
                                    (imperatives != bestImperatives ? imperatives > bestImperatives
                                                                    : breadth * desktopWeight(charset) >
                                                                          bestBreadth * desktopWeight(best->charset));
-                if (!fit->betterThan(*bestFit, margin) && !wider && letters <= bestLetters) continue;
+                if (!fit->betterThan(*bestFit, margin) && !wider && !wordsTell && letters <= bestLetters) continue;
             }
         }
         if (!ownLetters(text, charset)) continue;

@@ -296,6 +296,30 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "anjski ra\xB9"
          "uni\n",
          "# Siječanjski računi\n"},
+        // And where the word its "č" makes is a common word of the
+        // language and ISO-8859-2's "š" makes none ("šetvrtak").
+        {"ISO-8859-16",
+         "Sastanak u \xB9"
+         "etvrtak\n",
+         "Sastanak u četvrtak\n"},
+        {"ISO-8859-16",
+         "Jutri: zobozdravnik v \xB9"
+         "etrtek\n",
+         "Jutri: zobozdravnik v četrtek\n"},
+        // Polish in ISO-8859-16, whose "ć" and "ę" stand where Windows-1250
+        // has the "ĺ" and "ý" of other languages; few write it in it, so
+        // that a letter of Windows-1252's Nordic and Spanish names ("ý",
+        // "Å", "ñ") there is no Polish one.
+        {"ISO-8859-16",
+         "# Zap\xB3"
+         "aci\xE5 za gaz\n",
+         "# Zapłacić za gaz\n"},
+        {"ISO-8859-16", "Odebra\xE5 paczk\xFD z poczty\n", "Odebrać paczkę z poczty\n"},
+        {"windows-1252", "# N\xFDggj b\xF3k\n", "# Nýggj bók\n"},
+        {"windows-1252",
+         "Trip to \xC5land with I\xF1"
+         "aki\n",
+         "Trip to Åland with Iñaki\n"},
         // Romanian in ISO-8859-2 keeps the cedilla it is written with:
         // ISO-8859-16's comma below makes the same words of the same bytes.
         {"ISO-8859-2",
