@@ -46,13 +46,13 @@ struct Language {
 constexpr Language kLanguages[] = {
     // English
     {Kind::apostrophe, u"",
-     "the a an of to in is it you that he was for on are with as i his they be at one have this from or had by "
+     "the a an of to in is it you that he was for on are with as i me his they be at one have this from or had by "
      "not but what all were we when your can said there use each which she do how their if will up other about "
      "out many then them these so some her would make like him into time has look two more go see way could my "
      "than first been call who its now find long down day did get come made may yes please thanks meeting "
      "tomorrow today week back soon our us here just ask bring need don’t it’s i’m i’ll we’ll you’re they’re "
      "can’t won’t isn’t doesn’t didn’t that’s there’s let’s he’s she’s what’s who’s i’ve we’ve you’ve i’d "
-     "she’d he’d they’ve wasn’t aren’t couldn’t wouldn’t shouldn’t ma’am o’clock o’ y’all ’til ’em -’s -’t "
+     "she’d he’d they’ve wasn’t aren’t couldn’t wouldn’t shouldn’t ma’am o’clock o’ y’all ’til ’tis ’twas ’em -’s -’t "
      "-’ll -’re -’ve -’d -’m and just also after before again still only very well good new old last next off "
      "over under why where then want know think tell try help start stop open close keep leave take give put "
      "let send read check fix pick free late early morning afternoon evening night tonight noon lunch dinner "
@@ -347,6 +347,9 @@ std::uint32_t apostropheLanguages() {
 
 // The longest word looked up: longer ones are no common words.
 constexpr std::size_t kLongestWord = 24;
+
+// How far back on its line a word's neighbours are looked for.
+constexpr std::size_t kLineReach = 256;
 
 }  // namespace
 
@@ -722,14 +725,35 @@ Fit fitIn(const Shape& shape, std::size_t language) {
             untold && shape.cased && !told && shape.letters == 1 && !shape.label && shape.languages == 0 && !shape.cut};
 }
 
-// Whether a dash at `at` ends a line right after a whole word, as a
-// sentence trails off ("if he can make it—"): a common word of some
-// language, not a piece of one ("sk—" of "skó").
+}  // namespace
+
 bool trailsOffWord(std::u16string_view text, std::size_t at) {
     if (at == 0 || !wordCharacter(text[at - 1])) return false;
     const auto [start, end] = wordAround(text, at - 1);
-    return end == at && commonWord(text.substr(start, end - start));
+    if (end != at) return false;
+    const std::uint32_t languages = languagesWriting(smallWord(text.substr(start, end - start)));
+    if (languages == 0) return false;
+    // Where the line has other words, one of them a common word of a
+    // language the word is one of: "Plan for Saturday—", not a Spanish "La
+    // reunión termin—" of German's "Termin".
+    std::size_t from = start;
+    while (from > 0 && text[from - 1] != u'\n' && start - from < kLineReach) --from;
+    bool others = false;
+    for (std::size_t k = from; k < start;) {
+        if (!wordCharacter(text[k])) {
+            ++k;
+            continue;
+        }
+        const auto [wordStart, wordEnd] = wordAround(text, k);
+        k = std::max(wordEnd, k + 1);
+        if (wordStart < from) continue;
+        others = true;
+        if ((languagesWriting(smallWord(text.substr(wordStart, wordEnd - wordStart))) & languages) != 0) return true;
+    }
+    return !others;
 }
+
+namespace {
 
 // Whether a line holds "»" on both sides of words, as Swedish and Finnish
 // quote: one after a blank or the line's start and before a letter, another
@@ -821,8 +845,9 @@ bool signPlaced(std::u16string_view text, std::size_t at) {
         return paired && (word(after) || after == u'(' || word(before) || before == u')' || punctuation(before) ||
                           ((c == 0xAB || c == 0xBB) && (word(get(left)) || word(get(right)))));
     }
-    // The currency sign "¤" stands for no currency a text names.
-    if ((mask & U_GC_SC_MASK) != 0) return c != 0xA4 && (digit(get(left)) || digit(get(right)));
+    // The currency sign "¤" stands for no currency a text names; the florin
+    // "ƒ", a letter to Unicode, is the guilder's sign ("ƒ 2,50").
+    if ((mask & U_GC_SC_MASK) != 0 || c == 0x192) return c != 0xA4 && (digit(get(left)) || digit(get(right)));
     if (c == 0xB0) return digit(get(left));
     // A power after a number or after the unit of one that takes powers
     // ("10²", "40 m³", "20 cm²"); after another word it is no more placed

@@ -66,6 +66,11 @@ WordsVerdict wordsVerdict(std::u16string_view a, std::string_view charsetA, std:
 // ("CAFÉ", "perché").
 bool commonWord(std::u16string_view word);
 
+// Whether a dash at `at` ends a line right after a whole word, as a
+// sentence trails off ("if he can make it—"): a common word of some
+// language, not a piece of one ("sk—" of "skó").
+bool trailsOffWord(std::u16string_view text, std::size_t at);
+
 // Whether one language writes both letters, of any case ("š" and "č" are
 // both Croatian; no language writes both "ś" and "š").
 bool oneLanguageWrites(char16_t letter, char16_t other);

@@ -1099,8 +1099,9 @@ std::size_t lettersInWords(std::u16string_view text, bool ofMac) {
 // in pairs that hug the words they open and close ("“Back soon,” she said",
 // "„Bis morgen“", "»Bis morgen!«", "‘quiet room’") or stand apart from them
 // as French sets guillemets ("« Bonjour »"), an ellipsis after a word, a
-// dash between blanks or between digits ("10–12"), a degree sign after a
-// number, a currency sign beside one, a bullet between blanks on its line
+// dash between blanks or between digits ("10–12") or ending a line after a
+// whole word ("Plan for Saturday—"), a degree sign after a number, a
+// currency sign beside one (the florin too, "ƒ 2,50"), a bullet between blanks on its line
 // and a trade mark after a word. Word processors write these; Mac OS Roman and
 // Windows-1252 read each other's as capitals beside words or alone ("ÒBack
 // soon,Ó", "180 ¡C", "10Ð12", "GeldÉ"), which are no letters of words. Where
@@ -1163,13 +1164,15 @@ std::size_t signsInPlace(std::u16string_view text) {
                 break;
             case 0x2013:
             case 0x2014:
-                count += (blank(before) && blank(after)) || (digit(before) && digit(after));
+                count += (blank(before) && blank(after)) || (digit(before) && digit(after)) ||
+                         ((after == u'\n' || after == u'\r' || k + 1 == text.size()) && trailsOffWord(text, k));
                 break;
             case 0xB0:
                 count += numberBefore;
                 break;
             case 0x20AC:
             case 0xA3:
+            case 0x192:
                 count += numberBefore || numberAfter;
                 break;
             case 0xA5: {

@@ -468,6 +468,15 @@ TEST(MarkdownDocumentDecoding, ShortNotesShowTheirWords) {
          "# \x85"
          "ffnungszeiten\nMontag bis Freitag\n",
          "# Öffnungszeiten\nMontag bis Freitag\n"},
+        // A dash ending a line after a word of the line's language trails
+        // off; after a word of another language only ("Termin") it is a
+        // letter of the line's ("terminó"). A florin beside an amount, and
+        // an apostrophe opening a word English elides so.
+        {"windows-1252", "# Notes\nCall Mum on Sunday\x97\n", "# Notes\nCall Mum on Sunday—\n"},
+        {"windows-1252", "Remind me to\x97\n", "Remind me to—\n"},
+        {"macintosh", "La reuni\x97n termin\x97\n", "La reunión terminó\n"},
+        {"windows-1252", "Oude munten: \x83 1 en \x83 2,50\n", "Oude munten: ƒ 1 en ƒ 2,50\n"},
+        {"windows-1252", "# Notes\n\x92Twas a quiet day at the office\n", "# Notes\n’Twas a quiet day at the office\n"},
         // Spanish opens a question or exclamation inside guillemets; the two
         // signs alone between blanks stay stray bytes.
         {"windows-1252", "# \xAB\xBFVienes?\xBB\n", "# «¿Vienes?»\n"},
