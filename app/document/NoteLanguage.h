@@ -68,7 +68,9 @@ bool commonWord(std::u16string_view word);
 
 // Whether a dash at `at` ends a line right after a whole word, as a
 // sentence trails off ("if he can make it—"): a common word of some
-// language, not a piece of one ("sk—" of "skó").
+// language, not a piece of one ("sk—" of "skó"), and where the line has
+// other words, of a language one of them is a common word of ("Plan for
+// Saturday—", but no "La reunión termin—" of German's "Termin").
 bool trailsOffWord(std::u16string_view text, std::size_t at);
 
 // Whether one language writes both letters, of any case ("š" and "č" are
