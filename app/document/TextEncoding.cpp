@@ -1101,12 +1101,12 @@ std::size_t lettersInWords(std::u16string_view text, bool ofMac) {
 // as French sets guillemets ("« Bonjour »"), an ellipsis after a word, a
 // dash between blanks or between digits ("10–12") or ending a line after a
 // whole word ("Plan for Saturday—"), a degree sign after a number, a
-// currency sign beside one (the florin too, "ƒ 2,50"), a bullet between blanks on its line
-// and a trade mark after a word. Word processors write these; Mac OS Roman and
-// Windows-1252 read each other's as capitals beside words or alone ("ÒBack
-// soon,Ó", "180 ¡C", "10Ð12", "GeldÉ"), which are no letters of words. Where
-// Mac OS Roman, the last resort, is weighed, these count beside the letters
-// of words (see lettersInWords).
+// currency sign beside one (the florin too, "ƒ 2,50"), a bullet between
+// blanks on its line and a trade mark after a word. Word processors write
+// these; Mac OS Roman and Windows-1252 read each other's as capitals beside
+// words or alone ("ÒBack soon,Ó", "180 ¡C", "10Ð12", "GeldÉ"), which are no
+// letters of words. Where Mac OS Roman, the last resort, is weighed, these
+// count beside the letters of words (see lettersInWords).
 std::size_t signsInPlace(std::u16string_view text) {
     const auto at = [&](std::size_t k) -> char16_t { return k < text.size() ? text[k] : u' '; };
     const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; };
