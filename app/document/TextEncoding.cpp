@@ -1189,7 +1189,7 @@ std::size_t signsInPlace(std::u16string_view text) {
                 // digits, and those after its last separator.
                 std::size_t digits = 0, lastGroup = 0;
                 bool separated = false, priced = false;
-                for (std::size_t j = blank(before) ? k - 1 : k; j > 0 && k - j < 16; --j) {
+                for (std::size_t j = blank(before) && k > 0 ? k - 1 : k; j > 0 && k - j < 16; --j) {
                     const char16_t x = text[j - 1];
                     if (digit(x)) {
                         ++digits;

@@ -77,6 +77,18 @@ TEST(BadInput, RandomBytes) {
     }
 }
 
+// Each byte alone, where a reading makes a sign of it that the guess
+// weighs by what stands before it ("¥" of Mac OS Roman's 0xB4 opening the
+// text), and a run of it opening a heading.
+TEST(BadInput, EveryByteOpeningTheText) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        readThrough(one);
+        readThrough(std::string(100, static_cast<char>(byte)) + "# Caf\xE9\n");
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST(BadInput, UnterminatedAndGigantic) {
     std::string line(3 << 20, 'x');
     for (std::string text :
