@@ -1635,9 +1635,11 @@ std::size_t writtenRank(std::string_view charset) {
 
 // Whether each word of `text` that differs from `other`, among the first
 // characters weighed, is a common word of a language (see commonWord), and
-// one does.
-bool commonWhereDiffering(std::u16string_view text, std::u16string_view other) {
+// one does; where `otherNone`, the other's word in its place is a word of
+// letters and none ("Zubar u četvrtak" against "Zubar u šetvrtak").
+bool commonWhereDiffering(std::u16string_view text, std::u16string_view other, bool otherNone = false) {
     const std::size_t size = std::min({text.size(), other.size(), kWeighedCharacters});
+    const auto letterAt = [](std::u16string_view in, std::size_t at) { return at < in.size() && u_isalpha(in[at]); };
     bool any = false;
     for (std::size_t k = 0; k < size; ++k) {
         if (text[k] == other[k]) continue;
@@ -1646,27 +1648,11 @@ bool commonWhereDiffering(std::u16string_view text, std::u16string_view other) {
         while (start > 0 && u_isalpha(text[start - 1])) --start;
         while (end < text.size() && u_isalpha(text[end])) ++end;
         if (!commonWord(text.substr(start, end - start))) return false;
-        any = true;
-        k = end - 1;
-    }
-    return any;
-}
-
-// Whether each word of `text` that differs from `other`, among the first
-// characters weighed, is a common word of a language (see commonWord) where
-// the other's word in its place is none, and one does: "Zubar u četvrtak"
-// against "Zubar u šetvrtak".
-bool commonAgainstDiffering(std::u16string_view text, std::u16string_view other) {
-    const std::size_t size = std::min({text.size(), other.size(), kWeighedCharacters});
-    bool any = false;
-    for (std::size_t k = 0; k < size; ++k) {
-        if (text[k] == other[k]) continue;
-        if (!u_isalpha(text[k]) || !u_isalpha(other[k])) return false;
-        std::size_t start = k, end = k + 1;
-        while (start > 0 && u_isalpha(text[start - 1]) && u_isalpha(other[start - 1])) --start;
-        while (end < size && u_isalpha(text[end]) && u_isalpha(other[end])) ++end;
-        if (end < std::min(text.size(), other.size()) && (u_isalpha(text[end]) || u_isalpha(other[end]))) return false;
-        if (!commonWord(text.substr(start, end - start)) || commonWord(other.substr(start, end - start))) return false;
+        if (otherNone) {
+            const std::u16string_view word = other.substr(start, end - start);
+            const bool letters = std::all_of(word.begin(), word.end(), [](char16_t c) { return u_isalpha(c) != 0; });
+            if (!letters || word.size() != end - start || letterAt(other, end) || commonWord(word)) return false;
+        }
         any = true;
         k = end - 1;
     }
@@ -1835,7 +1821,7 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
                 // ISO-8859-2 is no "Podečavanja". Unless each word they
                 // differ in is a common word in this reading and none in the
                 // other: "Zubar u četvrtak", no "šetvrtak".
-                const bool wordsTell = lessWritten && commonAgainstDiffering(text, best->text);
+                const bool wordsTell = lessWritten && commonWhereDiffering(text, best->text, true);
                 if (lessWritten && !wordsTell && lettersOfOneLanguage(text, best->text) &&
                     placesHeldAgainst(text, best->text) <= placesHeldAgainst(best->text, text))
                     continue;
