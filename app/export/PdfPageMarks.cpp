@@ -25,16 +25,16 @@ PdfPageMarks::PdfPageMarks() : spare_(QThread::idealThreadCount() > 1) {}
 PdfPageMarks::~PdfPageMarks() = default;
 
 void PdfPageMarks::pageWritten(int page, std::string_view written, std::vector<PdfPageWriter::GlyphText> runs) {
+    if (!spare_) {
+        unread_.push_back(Page{.page = page, .content = std::nullopt, .runs = std::move(runs), .body = std::nullopt});
+        return;
+    }
     // Runs of another page than the one written are marked from the file.
     std::vector<PdfPageWriter::GlyphText> own, others;
     for (PdfPageWriter::GlyphText& run : runs) (run.page == page ? own : others).push_back(std::move(run));
     if (!others.empty())
         unread_.push_back(Page{.page = page, .content = std::nullopt, .runs = std::move(others), .body = std::nullopt});
     if (own.empty()) return;
-    if (!spare_) {
-        unread_.push_back(Page{.page = page, .content = std::nullopt, .runs = std::move(own), .body = std::nullopt});
-        return;
-    }
     Page next{
         .page = page, .content = PdfUpdate::writtenContent(written), .runs = std::move(own), .body = std::nullopt};
     if (!next.content) {
@@ -87,12 +87,13 @@ void PdfPageMarks::finish(PdfUpdate& update, std::vector<PdfPageWriter::GlyphTex
 
     std::vector<std::vector<PdfPageWriter::GlyphText>> left;
     for (Page& page : done_) {
-        if (!page.marked || !update.holdsContent(page.page, *page.content))
-            left.push_back(std::move(page.runs));
-        else if (page.body)
-            update.replaceContent(page.page, *page.content, std::move(*page.body));
-        // else no run was found among the page's text, as none would be in
-        // the finished file's
+        // A page where no run was found among its text is left as it is
+        // where its text is the finished file's, as none would be found
+        // there.
+        const bool set =
+            page.marked && (page.body ? update.replaceContent(page.page, *page.content, std::move(*page.body))
+                                      : update.holdsContent(page.page, *page.content));
+        if (!set) left.push_back(std::move(page.runs));
     }
     for (Page& page : unread_) left.push_back(std::move(page.runs));
     left.push_back(std::move(rest));
