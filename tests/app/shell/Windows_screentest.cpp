@@ -343,7 +343,9 @@ TEST_F(WindowsScreen, StartAlertsTakeTheKeyboardOneAfterTheOther) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
         EXPECT_TRUE(testing::waitFor([&] { return inputFocus() == xcb_window_t(alert->winId()); }))
             << reason << ": the keyboard is with window " << inputFocus();
-        EXPECT_GT(stackingPosition(alert), stackingPosition(window)) << reason;
+        // The alert comes forward again on the turn after it shows, over
+        // whatever that turn raised besides it.
+        EXPECT_TRUE(testing::waitFor([&] { return stackingPosition(alert) > stackingPosition(window); })) << reason;
         pressKey(kReturn);
         EXPECT_TRUE(testing::waitFor([&] { return !alert || !alert->isVisible(); })) << reason;
     }
